@@ -9,6 +9,7 @@
 #include "animation/tmlnames.h"
 #include "animation/trends.h"
 #include "areas/areaobject.h"
+#include "core/host.h"
 #include "core/messages.h"
 #include "services/filmstate.h"
 
@@ -23,10 +24,12 @@ int TmlWriteCell(SafeFile* out, const char* keyword, int32_t level, int32_t fram
     switch (*(const uint16_t*)cell) {
     case CELL_IMAGE: {
         const ImageCellRecord* c = (const ImageCellRecord*)cell;
+        char recorded[IMAGE_CELL_NAME_SIZE];
+        Host.RecordedFileName(recorded, sizeof recorded, c->FileName);
         // An image taken from memory with its unsaved changes says so after the name, where
         // readers that do not know the mark stop looking.
         return TmlLine(out, "%s L:%ld F:%ld V:%d S:%ld I:%ld \"%.*s\"%s", keyword, l, f, (int)c->Video,
-                       (long)c->StartFrame, (long)c->Increment, IMAGE_CELL_NAME_SIZE - 1, c->FileName,
+                       (long)c->StartFrame, (long)c->Increment, IMAGE_CELL_NAME_SIZE - 1, recorded,
                        c->OpenImage ? " U:1" : "");
     }
     case CELL_AREA:

@@ -16,6 +16,7 @@
 #include "areas/selection.h"
 #include "areas/areaobject.h"
 #include "areas/wand.h"
+#include "core/host.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -287,7 +288,7 @@ static void ReadImageCell(TmlReader* r, int32_t code, const char* keyword)
         } else if (!quoted && TmlKeyIs(word, "I:", 2)) {
             cell->Increment = TmlNumber(word + 2);
         } else {
-            snprintf(cell->FileName, sizeof cell->FileName, "%s", word);
+            Host.FileNameOfRecord(cell->FileName, sizeof cell->FileName, word);
         }
     }
     // After the name: the image is taken from memory with its unsaved changes.

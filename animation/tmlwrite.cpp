@@ -10,6 +10,7 @@
 #include "opframework/opregistry.h"
 #include "areas/areaobject.h"
 #include "areas/wand.h"
+#include "core/host.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "services/filmstate.h"
@@ -37,8 +38,10 @@ int TmlLine(SafeFile* out, const char* format, ...)
 
 int TmlWriteHeader(SafeFile* out, const char* path)
 {
-    const char* name = path;
-    for (const char* p = path; *p; p++)
+    char recorded[QV_MAX_PATH];
+    Host.RecordedFileName(recorded, sizeof recorded, path);
+    const char* name = recorded;
+    for (const char* p = recorded; *p; p++)
         if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     return TmlLine(out, "TIMELINE - %s", name) | TmlLine(out, "Frames:%ld", (long)TimeLineModel.FrameCount);
 }

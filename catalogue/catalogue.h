@@ -1,10 +1,23 @@
 // The operation catalogue: the sixteen groups of the op bar, each a filler that registers its
-// operations' descriptor rows in the order of their buttons. It names every operation, so it
-// stands above them all and hands the registry its groups at start-up (CatalogueInstall).
+// operations' descriptor rows in the order of their buttons, as the id list (services/opids.tbl)
+// gives them. It names every operation, so it stands above them all and hands the registry its
+// groups at start-up (CatalogueInstall).
 #pragma once
 #include <cstdint>
 
 struct OperationDescriptor;
+struct OpSpec;
+
+// The descriptor rows that the id list names, each at the end of its operation's file.
+#define QV_OP_ID(name, id, row) extern const OpSpec row;
+#define QV_OP_BY(name, id, routine)
+#define QV_OP_GROUP(name, id)
+#define QV_OP_OTHER(name, id)
+#include "services/opids.tbl"
+#undef QV_OP_ID
+#undef QV_OP_BY
+#undef QV_OP_GROUP
+#undef QV_OP_OTHER
 
 // The registry's catalogue table gets the groups below, in this order.
 void CatalogueInstall(void);

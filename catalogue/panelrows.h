@@ -1,5 +1,5 @@
 // Which variable each operation's bars and boxes drive on the panel, and the numbers its own
-// boxes compute: the slider rows, the seed boxes, the Histogram's range markers, Enlarge's and
+// boxes compute: the bar rows of the operations' descriptors, the seed boxes, the Histogram's range markers, Enlarge's and
 // Reduce's pixel sizes, Remap's strip, Perspective's boxes, and the image fields that the
 // Author, Copyright, Annotation and DPI boxes store. The Win32 panel code calls these.
 #pragma once
@@ -9,25 +9,6 @@
 
 struct ImageRecord;
 
-enum PanelRowFlags {
-    PANEL_ROW_RANGE = 1,        // Min..Max given; else the parameter row's slider range
-    PANEL_ROW_REMAP_STRIP = 2   // Remap's first shown entry: 0..palette size - 1
-};
-
-// One row of the built-in slider table. The value is Value when set, else the row of the
-// operation whose ParamId is ParamId. Bar 0 takes every bar of the panel.
-struct PanelSliderRow {
-    int32_t OpId;
-    int32_t Bar;
-    int32_t Edit;      // partner edit box, 0 none
-    int32_t ParamId;
-    int32_t Min, Max;
-    int32_t Flags;     // PanelRowFlags
-    int32_t* Value;
-};
-extern const PanelSliderRow PanelSliderTable[];
-extern const int32_t PanelSliderRowCount;
-
 // The variables the panel keeps for itself.
 extern int32_t PerspectiveHoldRatio;     // "Hold 1:1": H and V zoom move together
 extern int32_t HistogramMarkerLow;       // markers last drawn into the Histogram graph, 0..255 scale
@@ -36,7 +17,8 @@ extern int32_t PanelOpIndex;             // table index of Aura, Fire or Extend 
 extern int32_t PanelDpiPair[2];          // the DPI pair the DPI or Aspect Ratio panel last showed or stored
 void PanelLogicReset(void);
 
-// The built-in slider table: the row of the operation for the bar. 0 found, 1 not (out cleared).
+// The current bar row of the operation for the bar (its descriptor's bars). 0 found, 1 not
+// (out cleared).
 int PanelFindSlider(int32_t opId, int32_t bar, PanelBinding* out);
 // The built-in bindings of an edit box (slider rows, Fire by entry range, the seed boxes).
 // Remap's palette size, Perspective's boxes and the text/DPI boxes are not bindings: 1.

@@ -2,6 +2,7 @@
 // (native tests, batch use). Notes end as if OK was pressed, questions as Cancel.
 #include "core/host.h"
 
+#include <cstdio>
 #include <cstring>
 
 HostCallbacks Host;
@@ -69,6 +70,12 @@ static void NoCursorRestore(void*, int) {}
 
 static void NoTitle(const char*) {}
 
+// Where the platform keeps no other names, a name is recorded as it is.
+static void NameAsItIs(char* out, int size, const char* name)
+{
+    if (size > 0) snprintf(out, (size_t)size, "%s", name);
+}
+
 void HostReset(void)
 {
     Host.RunMessageDialog = QuietDialog;
@@ -88,6 +95,8 @@ void HostReset(void)
     Host.ProgressCursor = NoCursor;
     Host.ProgressCursorRestore = NoCursorRestore;
     Host.SetFrameTitle = NoTitle;
+    Host.RecordedFileName = NameAsItIs;
+    Host.FileNameOfRecord = NameAsItIs;
 }
 
 // The table is usable before anything calls HostReset.

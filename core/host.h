@@ -66,6 +66,12 @@ struct HostCallbacks {
     void* (*ProgressCursor)(int cursorId, int capture);
     void (*ProgressCursorRestore)(void* saved, int releaseCapture);
     void (*SetFrameTitle)(const char* title);
+    // out: size bytes. A file's name as a file records it (a project, a time line's header):
+    // the name the user gave, where the program keeps it by another that opens the same file
+    // (a short name), in the program's code page where that carries every letter, else UTF-8.
+    void (*RecordedFileName)(char* out, int size, const char* name);
+    // out: size bytes. The name that opens the file a record names (RecordedFileName's text).
+    void (*FileNameOfRecord)(char* out, int size, const char* recorded);
 };
 
 extern HostCallbacks Host;

@@ -34,6 +34,8 @@ static int NoFileDialog(char*, char*, char*, char*, const char*, const char*, in
     return 1;
 }
 
+static void NoExtension(const char*) {}
+
 static int NotInPlace(void)
 {
     return 0;
@@ -66,6 +68,7 @@ void DisplayHooksReset(void)
     DisplayHooks.SaveLayeredAs = NotSaved;
     DisplayHooks.LoadImageFile = NotLoaded;
     DisplayHooks.FileDialog = NoFileDialog;
+    DisplayHooks.GiveSaveExtension = NoExtension;
     DisplayHooks.ResizesInPlace = NotInPlace;
     DisplayHooks.ImageSizeTaken = NoSize;
     DisplayHooks.EraseRubberBand = NoBand;

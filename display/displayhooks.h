@@ -31,6 +31,8 @@ struct DisplayHookTable {
     // The file dialog for any other kind of file: 0 chosen, 1 cancelled.
     int (*FileDialog)(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
                       int multiple, int32_t ignored);
+    // The next save dialog gives a name typed without an extension this one (no '.').
+    void (*GiveSaveExtension)(const char* extension);
 
     // ---- The current operation ----
     // 1 when the current operation changes its image's size in place: the capture takes it whole.

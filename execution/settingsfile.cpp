@@ -11,6 +11,7 @@
 #include "animation/animhost.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
+#include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -248,7 +249,9 @@ static int WriteImageLines(SafeFile* file)
                            : image == SourceImage ? "SOURCE: "
                            : image == BrushImage  ? "BRUSH: "
                                                   : "IMAGE: ";
-        rc |= TmlTextLine(file, role, image->FileName);
+        char recorded[QV_MAX_PATH];
+        Host.RecordedFileName(recorded, sizeof recorded, image->FileName);
+        rc |= TmlTextLine(file, role, recorded);
     }
     return rc;
 }
@@ -264,7 +267,9 @@ int WriteProjectFile(const char* path, const char* timeLinePath)
         StepProgress(i);
     }
     EndProgress();
-    if (timeLinePath && timeLinePath[0]) rc |= TmlTextLine(&file, "TIMELINE: ", timeLinePath);
+    char recorded[QV_MAX_PATH];
+    if (timeLinePath && timeLinePath[0]) Host.RecordedFileName(recorded, sizeof recorded, timeLinePath);
+    if (timeLinePath && timeLinePath[0]) rc |= TmlTextLine(&file, "TIMELINE: ", recorded);
     return Finish(&file, rc, path);
 }
 
@@ -362,8 +367,9 @@ enum ImageRole { ROLE_IMAGE, ROLE_SOURCE, ROLE_BRUSH, ROLE_TARGET };
 
 static void ReadImageLine(const char* line, int32_t role)
 {
-    char name[QV_MAX_PATH];
-    if (NameAfterKeyword(line, name)) return;
+    char recorded[QV_MAX_PATH], name[QV_MAX_PATH];
+    if (NameAfterKeyword(line, recorded)) return;
+    Host.FileNameOfRecord(name, sizeof name, recorded);
     ImageRecord* image = LoadImageFile(name);
     if (!image) return;
     if (ImageAddAndView(image, 1)) {
@@ -383,8 +389,9 @@ static void ReadImageLine(const char* line, int32_t role)
 
 static void ReadTimeLineLine(const char* line)
 {
-    char name[QV_MAX_PATH];
-    if (NameAfterKeyword(line, name)) return;
+    char recorded[QV_MAX_PATH], name[QV_MAX_PATH];
+    if (NameAfterKeyword(line, recorded)) return;
+    Host.FileNameOfRecord(name, sizeof name, recorded);
     OpSettingsHost.TimeLineOpen();
     TimeLineRead(name);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "opframework/opcontrols.h"
+#include "opframework/opkeyword.h"
 #include "services/currentop.h"
 
 struct ImageRecord;
@@ -17,8 +19,21 @@ enum {
     OP_PARAM_ROWS = 55,           // rows of a parameter table
     OP_TABLE_NAME_SIZE = 12,      // ParamTableName, NUL included
     OP_TEXT_PARAM_SIZE = 520,     // a text parameter's buffer (kinds 17, 18, 20)
-    OP_PROFILE_POINTS = 201,      // points of a profile curve that records copy
-    OP_CATALOGUE_COUNT = 149      // operations the catalogue registers
+    OP_PROFILE_POINTS = 201       // points of a profile curve that records copy
+};
+
+// The operations the id list names, each registered once by the catalogue.
+enum : int32_t {
+    OP_CATALOGUE_COUNT = 0
+#define QV_OP_ID(name, id, row) +1
+#define QV_OP_BY(name, id, routine) +1
+#define QV_OP_GROUP(name, id)
+#define QV_OP_OTHER(name, id)
+#include "services/opids.tbl"
+#undef QV_OP_ID
+#undef QV_OP_BY
+#undef QV_OP_GROUP
+#undef QV_OP_OTHER
 };
 
 // ParamKind: what a row's ParamValue points at.
@@ -176,6 +191,15 @@ struct OperationDescriptor {
     int (*MakeProfiles)(void);            // OpSpec::MakeProfiles
     int (*PanelOpening)(void);            // OpSpec::PanelOpening
     int (*SampleSelection)(void);         // OpSpec::SampleSelection
+    const char* PanelLayout;              // OpDialogSpec::Controls
+    const OpBarRow* PanelBars;            // OpDialogSpec::Bars
+    int32_t PanelBarCount;
+    const OpFillRow* PanelFills;          // OpDialogSpec::Fills
+    int32_t PanelFillCount;
+    const OpCommandRow* PanelCommands;    // OpDialogSpec::Commands
+    int32_t PanelCommandCount;
+    const OpKeywordSpec* Keywords;        // OpSpec::Keywords
+    int32_t KeywordCount;
 };
 
 // ---- Registration data: an operation's descriptor row ----
@@ -194,14 +218,32 @@ struct OpRowSpec {
     const char* TableName;
 };
 
+// An operation's panel: its dialog template; for the panels that tools/gen_opdialogs.py lays
+// out, their controls: the caption ("caption "Text""), then one control a line in the
+// generator's table language (the help pages are made from the same lines); and the rows that
+// bind its bars and other controls to the operation's variables (opframework/opcontrols.h).
+struct OpDialogSpec {
+    const char* Template;
+    const char* Controls;
+    OpRowList<OpBarRow> Bars;
+    OpRowList<OpFillRow> Fills;
+    OpRowList<OpCommandRow> Commands;
+    constexpr OpDialogSpec(const char* name = nullptr, const char* controls = nullptr, OpRowList<OpBarRow> bars = nullptr,
+                           OpRowList<OpFillRow> fills = nullptr, OpRowList<OpCommandRow> commands = nullptr)
+        : Template(name), Controls(controls), Bars(bars), Fills(fills), Commands(commands)
+    {
+    }
+};
+
 struct OpSpec {
     int32_t OpId;
-    const char* DialogTemplate;
+    OpDialogSpec Dialog;
     uint32_t Flags;    // OpFlag
     OpRunSlots Run;
     OpPanelSlots Panel;
     const OpRowSpec* Rows;
     int32_t RowCount;
+    OpRowList<OpKeywordSpec> Keywords = nullptr;   // its script keywords, if it has any
     // Facts only some operations have; a row that leaves them out has none of them.
     const int32_t* InPlace = nullptr;   // a switch that, when set, makes the op resize the image in place
     // Called by the driver in place of Setup: -1 runs the row as it stands (Setup then runs);
@@ -290,7 +332,8 @@ constexpr int32_t OpTableCapacity()
            AlphaGroupCount() + EmptyGroupCount() + ArtGroupCount() + PhotoGroupCount() + VideoGroupCount() +
            VideoGroupCount() + 5;
 }
-static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the catalogue registers 149 operations");
+// A new operation in the id list raises the figure of its group.
+static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the table has room for every operation of the id list");
 
 // Back to no table (tests); the table is forgotten, not freed, and no op has an outline.
 // CurrentOpId is left alone.

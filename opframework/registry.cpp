@@ -55,7 +55,16 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     OperationDescriptor d = OperationDescriptor();
     d.OpId = entry.OpId;
     d.GroupId = groupId;
-    d.DialogTemplate = entry.DialogTemplate;
+    d.DialogTemplate = entry.Dialog.Template;
+    d.PanelLayout = entry.Dialog.Controls;
+    d.PanelBars = entry.Dialog.Bars.Rows;
+    d.PanelBarCount = entry.Dialog.Bars.Count;
+    d.PanelFills = entry.Dialog.Fills.Rows;
+    d.PanelFillCount = entry.Dialog.Fills.Count;
+    d.PanelCommands = entry.Dialog.Commands.Rows;
+    d.PanelCommandCount = entry.Dialog.Commands.Count;
+    d.Keywords = entry.Keywords.Rows;
+    d.KeywordCount = entry.Keywords.Count;
     d.Run = entry.Run;
     d.Panel = entry.Panel;
     int32_t rows = entry.RowCount < OP_PARAM_ROWS ? entry.RowCount : OP_PARAM_ROWS;

@@ -59,12 +59,52 @@ static const OpRowSpec TextureRows[] = {
     {&TextureInversion, nullptr, 17219, 0, 0, 1, 0, 1, 0, ""},   // "Inversion"
     {nullptr, &HeightfieldCustomPalette, 17244, 3, 0, 1, 0, 1, 0, "textpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TexturePanel[] = R"panel(caption "Texture"
+    row 1094 10103 0 1036 "Resolution"
+    row 1095 10104 0 1037 "Seed"
+    row 1096 10105 0 1038 "Depth"
+    row 1097 10106 0 1039 "Turb."
+    text -1 "Threshold"
+    row 1098 10107 0 1044 "Lo"
+    row 1099 10108 0 1045 "Hi"
+    edit 10102 "T-Variance"
+    edit 10109 "Detail"
+    check 1047 "Illuminated" 1040
+    check 1048 "Max Dynamic" 1042
+    check 1049 "Inversion" 1043
+    check 1051 "Overwrite"
+    text -1 "Type"
+    radiogroup 1060 "Heightfield" 1041
+    radio 1061 "Cloudfield"
+    small 1034 "Palette"
+    radio 1062 "Vegetation"
+    radio 1063 "Sand"
+    radio 1064 "Rock"
+    radio 1065 "Custom"
+    small 1035 "Palette"
+    text -1 "Class"
+    radiogroup 1066 "Fractal" 1046
+    radio 1067 "3dNoise"
+    radio 1068 "Cellular"
+    text -1 "Scroll Direction"
+    radiogroup 1059 "" 1050
+    radio 1069 ""
+    radio 1070 ""
+    radio 1071 ""
+    radio 1072 ""
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TextureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TEXTURE", 15, 1, {KwInt(0), KwInt(1), KwFlag(2), KwReal(3), KwReal(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwClass(9), KwInt(10), KwInt(11), KwFlag(12), KwFlag(13), KW_VAR_FLAG(TextureOverwrite)}},
+};
 const OpSpec TextureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TEXTURE, "TEXTUREDLG", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TEXTURE, {"TEXTUREDLG", TexturePanel}, OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
-    TextureRows, 15};
+    TextureRows, 15, TextureKeywords};
 
 int TextureRegister(int32_t index, int32_t groupId)
 {
@@ -114,12 +154,49 @@ static const OpRowSpec BangRows[] = {
     {&BangOverfill, nullptr, 17301, 0, 0, 10, 0, 50, 0, ""},   // "Overfill"
     {nullptr, &BangPalette, 17243, 3, 0, 1, 0, 1, 0, "bangpal"},   // "Palette"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BangPanel[] = R"panel(caption "Bang"
+    row 1094 10103 0 1036 "Resolution"
+    row 1095 10104 0 1037 "Seed"
+    row 1096 10105 0 1038 "Depth"
+    row 1097 10106 0 1039 "Turb."
+    row 1100 1077 0 0 "Overfill"
+    text -1 "Threshold"
+    row 1098 10107 0 1044 "Lo"
+    row 1099 10108 0 1045 "Hi"
+    row 1101 1076 0 1040 "Transparency"
+    row 1102 1078 0 1041 "Peaking"
+    edit 10102 "T-Variance"
+    edit 10109 "Detail"
+    text -1 "Radius"
+    edit 10110 "Minimum"
+    edit 10111 "Maximum"
+    check 1048 "Max Dynamic" 1042
+    check 1049 "Inversion" 1043
+    check 1047 "Lock"
+    button 1034 "Palette"
+    text -1 "Class"
+    radiogroup 1066 "Fractal" 1046
+    radio 1067 "3dNoise"
+    radio 1068 "Cellular"
+    text -1 "Scroll Direction"
+    radiogroup 1059 "" 1050
+    radio 1069 ""
+    radio 1070 ""
+    radio 1071 ""
+    radio 1072 ""
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BangKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BANG", 18, 1, {KwInt(0), KwInt(1), KwReal(2), KwReal(3), KwReal(4), KwReal(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwClass(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(17), KwInt(16)}},
+};
 const OpSpec BangOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BANG, "BANGDLG", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_BANG, {"BANGDLG", BangPanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
-    BangRows, 19};
+    BangRows, 19, BangKeywords};
 
 int BangRegister(int32_t index, int32_t groupId)
 {

@@ -160,9 +160,39 @@ static const OpRowSpec CraterRows[] = {
     {CraterProfile, nullptr, 17210, 5, 0, 0, 0, 0, 0, ""},   // "Crater Profile"
     {EjectaProfile, nullptr, 17220, 6, 0, 0, 0, 0, 0, ""},   // "Ejecta Profile"
 };
-const OpSpec CraterOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CRATER, "DLG_CRATZ", OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow CraterBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17136, 0, 0, 0, nullptr},  // Impact
+    {6022, 6023, 17137, 0, 0, 0, nullptr},  // Variance
+    {6032, 6033, 17138, 0, 0, 0, nullptr},  // Random Seed
+    {6054, 6056, 17139, 0, 0, 0, nullptr},  // Leveling
+    {6064, 6066, 0, 0, 100, PANEL_ROW_RANGE, &CraterBurrowing},  // Burrowing
+};
+static const OpCommandRow CraterCommands[] = {
+    PanelTrend(6014, 17136),
+    PanelTrend(6024, 17137),
+    PanelTrend(6034, 17138),
+    PanelTrend(6058, 17139),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CraterPanel[] = R"panel(caption "Cratering"
+    row 6012 6013 6011 6014 "Impact"
+    row 6022 6023 6021 6024 "Variance"
+    row 6032 6033 6031 6034 "Seed"
+    row 6054 6056 6052 6058 "Leveling"
+    row 6064 6066 6062 0 "Burrowing"
+    button 6042 "Edit Crater Profile"
+    button 6073 "Edit Ejecta Profile"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CraterKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CRATER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KW_VAR_INT(CraterBurrowing)}},
+};
+extern const OpSpec CraterOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CRATER, {"DLG_CRATZ", CraterPanel, CraterBars, nullptr, CraterCommands}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
-    CraterRows, 6};
+    CraterRows, 6, CraterKeywords};

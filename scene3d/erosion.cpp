@@ -196,12 +196,32 @@ static const OpRowSpec ExfoliationRows[] = {
     {&ExfoliationThermalStress, nullptr, 17134, 0, 1, 100, 1, 100, 0, ""},   // "Thermal Stress"
     {&ExfoliationRillAngle, nullptr, 17135, 0, 1, 500, 1, 500, 0, ""},   // "Angle Of Rill"
 };
-const OpSpec ExfoliationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXFOLIATION, "DLG_THERM", OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ExfoliationBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17134, 0, 0, 0, nullptr},  // Thermal Stress
+    {6022, 6023, 17135, 0, 0, 0, nullptr},  // Angle Of Rill
+};
+static const OpCommandRow ExfoliationCommands[] = {
+    PanelTrend(6014, 17134),
+    PanelTrend(6024, 17135),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExfoliationPanel[] = R"panel(caption "Erosion by heat/cool cycling"
+    row 6012 6013 6011 6014 "Stress"
+    row 6022 6023 6021 6024 "Cycles"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExfoliationKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXFOLIATE", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec ExfoliationOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel, ExfoliationBars, nullptr, ExfoliationCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
-    ExfoliationRows, 2};
+    ExfoliationRows, 2, ExfoliationKeywords};
 
 static const OpRowSpec EntrainmentRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -210,9 +230,35 @@ static const OpRowSpec EntrainmentRows[] = {
     {&EntrainmentErosion, nullptr, 17131, 0, 1, 100, 1, 100, 0, ""},   // "Amount of Erosion"
     {&EntrainmentDeposition, nullptr, 17133, 0, 0, 100, 0, 100, 0, ""},   // "Sediment Deposition"
 };
-const OpSpec EntrainmentOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENTRAINMENT, "GAK", OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow EntrainmentBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17130, 0, 0, 0, nullptr},  // Amount of Rain
+    {6022, 6023, 17132, 0, 0, 0, nullptr},  // Sea Level
+    {6032, 6033, 17131, 0, 0, 0, nullptr},  // Amount of Erosion
+    {6044, 6046, 17133, 0, 0, 0, nullptr},  // Sediment Deposition
+};
+static const OpCommandRow EntrainmentCommands[] = {
+    PanelTrend(6014, 17130),
+    PanelTrend(6024, 17132),
+    PanelTrend(6034, 17131),
+    PanelTrend(6048, 17133),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EntrainmentPanel[] = R"panel(caption "Erosion by Rainwater"
+    row 6012 6013 6011 6014 "Precip"
+    row 6022 6023 6021 6024 "Sea Level"
+    row 6032 6033 6031 6034 "Erosion"
+    row 6044 6046 6042 6048 "Sediment"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec EntrainmentKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ENTRAIN", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
+extern const OpSpec EntrainmentOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ENTRAINMENT, {"GAK", EntrainmentPanel, EntrainmentBars, nullptr, EntrainmentCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
-    EntrainmentRows, 4};
+    EntrainmentRows, 4, EntrainmentKeywords};

@@ -86,9 +86,48 @@ static const OpRowSpec FlatMapRows[] = {
     {nullptr, &LandPalette, 17256, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
     {nullptr, &CliffingPalette, 17257, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
-const OpSpec FlatMapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLAT_MAP, "LMAP", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow FlatMapBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6081, 6082, 13372, 0, 0, 0, nullptr},  // Steepness
+    {6191, 6192, 13373, -1, 255, PANEL_ROW_RANGE, nullptr},  // Sea Level
+};
+static const OpFillRow FlatMapFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow FlatMapCommands[] = {
+    PanelTrend(6083, 13372),
+    PanelTrend(6193, 13373),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+    PanelPalette(6049, PCK_PALETTE_LOAD, &LandPalette),
+    PanelPalette(6050, PCK_PALETTE_LOAD, &CliffingPalette),
+    PanelPalette(6047, PCK_PALETTE_EDIT, &LandPalette),
+    PanelPalette(6051, PCK_PALETTE_EDIT, &CliffingPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FlatMapPanel[] = R"panel(caption "Flat Map"
+    row 6191 6192 6190 6193 "Sea Level"
+    row 6081 6082 6080 6083 "Cliff Threshold"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    button 6049 "Ground"
+    button 6047 "P"
+    space 0
+    button 6050 "Strata"
+    button 6051 "P"
+    space 0
+    button 6053 "m"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlatMapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLATMAP", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec FlatMapOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FLAT_MAP, {"LMAP", FlatMapPanel, FlatMapBars, FlatMapFill, FlatMapCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
-    FlatMapRows, 4};
+    FlatMapRows, 4, FlatMapKeywords};

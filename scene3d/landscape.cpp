@@ -856,9 +856,138 @@ static const OpRowSpec LandscapeRows[] = {
     {nullptr, &LandPalette, 17254, 3, 0, 255, -360, 360, 0, "landpal1"},   // "Land Palette"
     {nullptr, &CliffingPalette, 17255, 4, 0, 255, -360, 360, 0, "landpal2"},   // "Cliffing Palette"
 };
-const OpSpec LandscapeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LANDSCAPE, "MorgDlg", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LandscapeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 13351, 0, 0, 0, nullptr},  // Y Rotation
+    {6044, 6046, 13352, 0, 0, 0, nullptr},  // X Rotation
+    {6054, 6056, 13353, 0, 0, 0, nullptr},  // Z Rotation
+    {6064, 6066, 13354, 0, 0, 0, nullptr},  // Elevation
+    {6074, 6075, 13355, 0, 0, 0, nullptr},  // Mixture
+    {6081, 6082, 13370, 0, 0, 0, nullptr},  // Cliff Threshold
+    {6091, 6092, 13356, 0, 0, 0, nullptr},  // Land XS
+    {6112, 6113, 13357, 0, 0, 0, nullptr},  // Land YS
+    {6122, 6123, 13358, 0, 0, 0, nullptr},  // Land ZS
+    {6132, 6133, 13359, 0, 0, 0, nullptr},  // Grid Scale
+    {6142, 6143, 13360, 0, 0, 0, nullptr},  // Land Ambient Lighting
+    {6152, 6153, 13363, 0, 0, 0, nullptr},  // Light X Rot
+    {6162, 6163, 13362, 0, 0, 0, nullptr},  // Light Y Rot
+    {6172, 6173, 13364, 0, 0, 0, nullptr},  // Light Z Rot
+    {6182, 6183, 13366, 0, 0, 0, nullptr},  // Z Delta
+    {6188, 6189, 13371, 0, 100, PANEL_ROW_RANGE, nullptr},  // Texture Depth
+    {6191, 6192, 13369, -1, 255, PANEL_ROW_RANGE, nullptr},  // Sea Level
+    {6197, 6194, 13374, 0, 0, 0, nullptr},  // Haze Level
+    {6201, 6199, 13375, 0, 0, 0, nullptr},  // Sky Reflection
+    {6205, 6203, 13376, 0, 0, 0, nullptr},  // Camera Depth
+    {6209, 6207, 13377, 0, 0, 0, nullptr},  // Fog Linearity
+};
+static const OpFillRow LandscapeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow LandscapeCommands[] = {
+    PanelCheck(1000, 0, &LandscapeGouraud),
+    PanelCheck(1001, 0, &LandscapeShadows),
+    PanelCheck(1003, 0, &LandscapeOverSky),
+    PanelCheck(1002, 13372),
+    PanelCheck(6011, 13350),
+    PanelCheck(6013, 13361),
+    PanelCheck(6015, 13365),
+    PanelCheck(6017, 13367),
+    PanelCheck(6019, 13368),
+    PanelTrend(6012, 13350),
+    PanelTrend(6014, 13361),
+    PanelTrend(6016, 13365),
+    PanelTrend(6018, 13367),
+    PanelTrend(6666, 13368),
+    PanelTrend(6034, 13351),
+    PanelTrend(6048, 13352),
+    PanelTrend(6058, 13353),
+    PanelTrend(6068, 13354),
+    PanelTrend(6076, 13355),
+    PanelTrend(6083, 13370),
+    PanelTrend(6093, 13356),
+    PanelTrend(6114, 13357),
+    PanelTrend(6124, 13358),
+    PanelTrend(6134, 13359),
+    PanelTrend(6144, 13360),
+    PanelTrend(6154, 13363),
+    PanelTrend(6164, 13362),
+    PanelTrend(6174, 13364),
+    PanelTrend(6184, 13366),
+    PanelTrend(6195, 13371),
+    PanelTrend(6193, 13369),
+    PanelTrend(6196, 13374),
+    PanelTrend(6200, 13375),
+    PanelTrend(6204, 13376),
+    PanelTrend(6208, 13377),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+    PanelPalette(6049, PCK_PALETTE_LOAD, &LandPalette),
+    PanelPalette(6050, PCK_PALETTE_LOAD, &CliffingPalette),
+    PanelPalette(6047, PCK_PALETTE_EDIT, &LandPalette),
+    PanelPalette(6051, PCK_PALETTE_EDIT, &CliffingPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LandscapePanel[] = R"panel(caption "Landscape"
+    row 6032 6033 6031 6034 "Y Rotation"
+    row 6044 6046 6042 6048 "X Rotation"
+    row 6054 6056 6052 6058 "Z Rotation"
+    row 6064 6066 6062 6068 "Elevation"
+    row 6074 6075 6073 6076 "Palette Mix"
+    row 6081 6082 6080 6083 "Cliff Threshold"
+    row 6091 6092 6090 6093 "X Scale"
+    row 6112 6113 6111 6114 "Y Scale"
+    row 6122 6123 6121 6124 "Z Scale"
+    row 6132 6133 6131 6134 "Interval"
+    row 6142 6143 6141 6144 "Ambient"
+    column
+    row 6152 6153 6151 6154 "Light X Rotation"
+    row 6162 6163 6161 6164 "Light Y Rotation"
+    row 6172 6173 6171 6174 "Light Z Rotation"
+    row 6182 6183 6181 6184 "Stereo Sep"
+    row 6188 6189 6187 6195 "Texture Depth"
+    row 6191 6192 6190 6193 "Sea Level"
+    row 6197 6194 0 6196 "Atmos. Haze"
+    row 6201 6199 0 6200 "Sky Reflect"
+    row 6205 6203 0 6204 "Camera Depth"
+    row 6209 6207 0 6208 "Fog Lin."
+    column
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    check 6011 "Wireframe" 6012
+    check 6013 "Perspective" 6014
+    check 6015 "Stereo" 6016
+    check 6017 "Cliffing" 6018
+    check 6019 "Texturing" 6666
+    check 1000 "Gourand"
+    check 1001 "Shadows"
+    check 1002 "Waves"
+    check 1003 "Over Sky"
+    space 4
+    button 6049 "Ground"
+    button 6047 "P"
+    space 0
+    button 6050 "Strata"
+    button 6051 "P"
+    space 0
+    button 6053 "m"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LandscapeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LANDSCAPE", 4, 1, {KwInt(6), KwInt(7), KwInt(11), KwFlag(13)}},
+    {"LANDROT", 6, 0, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+    {"LANDTEXT", 7, 0, {KwInt(23), KwInt(24), KwInt(25), KwFlag(16), KwFlag(17), KwFlag(18), KwInt(20)}},
+    {"LANDSCALE", 3, 0, {KwInt(8), KwInt(9), KwInt(10)}},
+    {"LANDCLIFF", 2, 0, {KwFlag(19), KwInt(15)}},
+    {"LANDWATER", 3, 0, {KwFlag(14), KwInt(12), KwInt(22)}},
+    {"LANDHAZE", 2, 0, {KwInt(21), KwInt(26)}},
+};
+extern const OpSpec LandscapeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_LANDSCAPE, {"MorgDlg", LandscapePanel, LandscapeBars, LandscapeFill, LandscapeCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
-    LandscapeRows, 29};
+    LandscapeRows, 29, LandscapeKeywords};

@@ -235,9 +235,26 @@ static const OpRowSpec RayTraceRows[] = {
     {ScenePath, nullptr, 17374, 17, 0, 0, 0, 0, 0, ""},   // "Path"
     {SceneFile, nullptr, 17375, 18, 0, 0, 0, 0, 0, ""},   // "Filename"
 };
-const OpSpec RayTraceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RAY_TRACE, "RTDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RayTracePanel[] = R"panel(caption "Ray Trace"
+    radiogroup 1059 "Direct Trace"
+    radio 1060 "4x Antialias"
+    radio 1061 "9x Antialias"
+    radio 1062 "16x Antialias"
+    radio 1063 "25x Antialias"
+    edit 10102 "Recursion"
+    edit 10103 "Trace Path"
+    edit 10104 "Trace File"
+    button 1034 "Browse"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RayTraceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RAYTRACE", 4, 1, {KwInt(0), KwInt(1), KwText(2), KwText(3)}},
+};
+extern const OpSpec RayTraceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
-    RayTraceRows, 4};
+    RayTraceRows, 4, RayTraceKeywords};

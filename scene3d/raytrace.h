@@ -7,8 +7,6 @@
 struct ImageRecord;
 struct OpSpec;
 
-extern const OpSpec RayTraceOpRow;   // the operation's descriptor row (3215, "RTDLG")
-
 extern char* const RayTracePath;    // the scene folder, kept as the setting "ScenePath"
 extern char* const RayTraceFile;    // the scene file name, kept as "SceneFile"
 extern int32_t RayTraceTraceWidth, RayTraceTraceHeight;

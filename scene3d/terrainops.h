@@ -9,7 +9,6 @@
 struct ImageRecord;
 
 // ---- Landscape (3251) ----
-extern const OpSpec LandscapeOpRow;
 extern int32_t LandscapeXRotation;
 extern int32_t LandscapeYRotation;
 extern int32_t LandscapeZRotation;
@@ -44,7 +43,6 @@ int LandscapeSetup(ImageRecord* image, int32_t viewIndex);
 int LandscapeOp(uint8_t* pixels, uint8_t* mask);
 
 // ---- Flat Map (3573) ----
-extern const OpSpec FlatMapOpRow;
 int FlatMapSetup(ImageRecord* image, int32_t viewIndex);
 void FlatMapOp(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
@@ -63,12 +61,10 @@ extern DownhillList Downhill;
 // Fills Downhill for cell (x, y) at index of the heights, the cell raised by lift; empty
 // below the Sea Level.
 void FindDownhill(const float* heights, int32_t x, int32_t y, int32_t width, int32_t height, int32_t index, float lift);
-extern const OpSpec ExfoliationOpRow;
 extern int32_t ExfoliationThermalStress;
 extern int32_t ExfoliationRillAngle;
 int ExfoliationOp(uint8_t* pixels, uint8_t* mask);
 
-extern const OpSpec EntrainmentOpRow;
 extern int32_t EntrainmentRain;
 extern int32_t EntrainmentSeaLevel;
 extern int32_t EntrainmentErosion;
@@ -77,7 +73,6 @@ int EntrainmentOp(uint8_t* pixels, uint8_t* mask);
 
 // ---- Crater (3572) ----
 enum { CRATER_PROFILE_SIZE = 202 };   // points 0..200 used
-extern const OpSpec CraterOpRow;
 extern int16_t CraterProfile[CRATER_PROFILE_SIZE];
 extern int16_t EjectaProfile[CRATER_PROFILE_SIZE];
 extern int64_t EjectaCounter;

@@ -31,8 +31,6 @@ int QVAPI PluginMemFree(void* block);
 // The host's service entry for modules (its services come with the plug-in work).
 int32_t QVAPI PluginHostService(PluginServiceRecord* record);
 
-// ---- The plug-in host (the Plugin operation's record, the plug-ins menu, lent images) ----
-
 struct ListHeader;
 struct ImageRecord;
 

@@ -33,8 +33,6 @@ enum {
     SCRIPT_USER_REPLACE_SIZE = 1024 // one argument's replacement text in an expansion
 };
 
-// ---- Program store ----
-
 // A statement header found at one position of a line; lines keep a few so that loops do not
 // scan their keywords again (the line text never changes once stored).
 struct ScriptHeaderCache {
@@ -61,8 +59,6 @@ extern ScriptLine ScriptEndLine;
 // Changes whenever a line is added to or taken from the program: lookups of lines by number
 // are kept while it stays.
 extern uint32_t ScriptProgramGeneration;
-
-// ---- Values ----
 
 enum ScriptType { STYPE_SINGLE = '!', STYPE_DOUBLE = '#', STYPE_STRING = '$', STYPE_INTEGER = '%' };
 
@@ -97,8 +93,6 @@ struct ScriptValue {
     ScriptElementData Inline;
 };
 
-// ---- Expression stack ----
-
 enum ScriptElementKind {
     SKIND_EMPTY = 0, SKIND_NUMBER = 1, SKIND_STRING = 2, SKIND_CONSTANT = 3, SKIND_FUNCTION = 4,
     SKIND_VARIABLE = 5, SKIND_PAREN = 6,
@@ -126,8 +120,6 @@ struct ScriptExprElement {
     int32_t Consumed;
     int32_t InnerPosition;
 };
-
-// ---- Tables ----
 
 typedef ScriptLine* (*ScriptStatementHandler)(ScriptLine* line);
 typedef ScriptValue* (*BuiltinFunctionHandler)(int32_t count, ScriptValue* arguments);
@@ -167,8 +159,6 @@ enum ScriptErrorNumber {
 };
 extern const char* const ScriptErrorTable[SCRIPT_ERROR_COUNT];
 
-// ---- Files ----
-
 enum ScriptFileMode { SFILE_FREE = -1, SFILE_CLOSED = 0, SFILE_OUTPUT = 1, SFILE_INPUT = 2, SFILE_APPEND = 3,
                       SFILE_RANDOM = 4 };
 
@@ -190,8 +180,6 @@ extern ScriptFileSlot* ScriptFileTable;
 
 // Streams of the output routines: a file slot number, or the console's two streams.
 enum { SCRIPT_STDOUT = -1, SCRIPT_STDERR = -2 };
-
-// ---- Run state ----
 
 struct ScriptForEntry {
     ScriptLine* ForLine;
@@ -242,8 +230,6 @@ extern int64_t ScriptStorageUsed;
 // Set by the break handler; the run loop ends the run at its next statement.
 extern volatile int ScriptBreakRequested;
 
-// ---- The seam to the outside: files, environment, standard streams, clock ----
-
 struct tm;
 struct ScriptSeamRecord {
     FILE* (*Open)(const char* name, const char* mode);
@@ -262,8 +248,6 @@ struct ScriptSeamRecord {
 extern ScriptSeamRecord ScriptSeam;
 // The real files, environment, standard streams and clock.
 void ScriptSeamReset(void);
-
-// ---- Abort and errors ----
 
 // Thrown by ScriptAbort to the abort point of RunScript.
 struct ScriptAbortSignal {};
@@ -289,8 +273,6 @@ int ScriptErrorOpen(const char* name);
 // stream, then the run ends (no ON ERROR subroutine runs).
 [[noreturn]] void ScriptMathError(int errorNumber);
 
-// ---- Run loop and program store (scriptrun.cpp) ----
-
 void RunScript(int32_t count, const char* const* vector);
 int ValidateScriptFile(FILE* file);
 int LoadScriptLines(FILE* file);
@@ -315,8 +297,6 @@ void ScriptStorageGive(int64_t bytes);
 // Back to start-up state (tests): the trace flag, OPTION BASE, the last number read, the
 // console, the break flag.
 void ScriptResetForTests(void);
-
-// ---- Lexer and dispatch (scriptlex.cpp) ----
 
 inline int IsScriptBlank(char c)
 {
@@ -345,8 +325,6 @@ int32_t WordToLineNumber(const char* word);
 int IsKeywordWord(const char* upperWord);
 extern int32_t ScriptRemIndex, ScriptLetIndex, ScriptGotoIndex, ScriptGosubIndex, ScriptReturnIndex,
     ScriptWhileIndex, ScriptWendIndex, ScriptDataIndex;
-
-// ---- Values and variables (scriptvalues.cpp) ----
 
 extern ScriptValue* ScriptVariableList;     // "<START>"
 void InitVariableList(void);
@@ -396,8 +374,6 @@ inline int32_t ScriptTruncToInt(double value)
 int32_t DecimalPlacesOf(double value, int32_t isDouble);
 int32_t DecimalPlaces(ScriptValue* variable);
 
-// ---- Expressions (scriptexpr.cpp) ----
-
 ScriptExprElement* EvaluateExpression(const char* text, int32_t assignment, int32_t* position);
 // Evaluates length characters of text as an expression of their own.
 ScriptExprElement* EvaluateSlice(const char* text, int32_t length, int32_t assignment);
@@ -417,11 +393,12 @@ int IsUserFunctionName(const char* name);
 // 1 when the element holds a value (a number, string or variable).
 int IsValueElement(const ScriptExprElement* element);
 
-// ---- Functions (scriptfuncs.cpp) ----
-
 extern const ScriptFunctionEntry ScriptFunctionTable[SCRIPT_FUNCTION_COUNT];
 void InitFunctionList(void);
 ScriptFunctionEntry* FindScriptFunction(const char* name);
+// The built-in row whose handler is being called: the handler that several rows share (the
+// operation keywords) reads its name here.
+extern const ScriptFunctionEntry* ScriptCalledFunction;
 ScriptValue* CallUserFunction(int32_t count, ScriptValue* arguments, ScriptFunctionEntry* row);
 void FreeUserFunctions(void);
 // The argument records of one call level (SCRIPT_MAX_ARGS), taken for one call; null after
@@ -429,8 +406,6 @@ void FreeUserFunctions(void);
 ScriptValue* TakeCallArguments(void);
 void ReleaseCallArguments(void);
 void FreeCallLevels(void);
-
-// ---- Output and console (scriptoutput.cpp) ----
 
 struct ScriptConsoleRecord {
     int32_t Column;

@@ -745,6 +745,7 @@ static void FunctionCallElement(ScriptExprElement* e, const char* text, ExprPass
         count = EvaluateArguments(text + p + 1, level.Arguments, outer, replay, record);
         p += end;
     }
+    if (row->Handler) ScriptCalledFunction = row;
     ScriptValue* result = row->Handler ? row->Handler(count, level.Arguments) : CallUserFunction(count, level.Arguments, row);
     if (!result) throw ScriptGiveUpSignal();
     if (result->Type == STYPE_STRING) {

@@ -64,9 +64,17 @@ static const OpRowSpec ScriptRows[] = {
     {ScriptFolder, nullptr, 17377, 17, 0, 0, 0, 0, 0, ""},   // "Path"
     {ScriptName, nullptr, 17376, 18, 0, 0, 0, 0, 0, ""},     // "Filename"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ScriptPanel[] = R"panel(caption "Script"
+    edit 10102 "Filename"
+    edit 10104 "Path"
+    small 1034 "Browse"
+    small 1035 "Edit"
+    small 1036 "New"
+)panel";
 const OpSpec ScriptOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SCRIPT, "SCRIPTDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SCRIPT, {"SCRIPTDLG", ScriptPanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
     ScriptRows, 2};

@@ -6,11 +6,13 @@
 #include <cstdint>
 
 enum OperationId : int32_t {
-#define QV_OP_ID(name, id) name = id,
+#define QV_OP_ID(name, id, row) name = id,
+#define QV_OP_BY(name, id, routine) name = id,
 #define QV_OP_GROUP(name, id) name = id,
 #define QV_OP_OTHER(name, id) name = id,
 #include "services/opids.tbl"
 #undef QV_OP_ID
+#undef QV_OP_BY
 #undef QV_OP_GROUP
 #undef QV_OP_OTHER
 };

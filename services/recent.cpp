@@ -60,6 +60,32 @@ int RecentFilesAdd(const char* path)
     return 0;
 }
 
+// The byte where UTF-8 character n of text begins (its end when it has fewer).
+static size_t CharacterAt(const char* text, size_t n)
+{
+    size_t at = 0;
+    for (; text[at] && n > 0; n--) {
+        at++;
+        while ((text[at] & 0xC0) == 0x80) at++;
+    }
+    return at;
+}
+
+// out: RECENT_ITEM_SIZE. The text with its middle given up for "..." where it is longer than
+// RECENT_SHOWN_MAX characters, cut only between characters.
+static void ShortenMiddle(char* out, const char* text)
+{
+    size_t characters = 0;
+    for (const char* c = text; *c; c++) characters += (*c & 0xC0) != 0x80;
+    if (characters <= RECENT_SHOWN_MAX) {
+        CopyBounded(out, RECENT_ITEM_SIZE, text);
+        return;
+    }
+    size_t head = (RECENT_SHOWN_MAX - 3) / 2, tail = RECENT_SHOWN_MAX - 3 - head;
+    size_t headEnd = CharacterAt(text, head), tailStart = CharacterAt(text, characters - tail);
+    snprintf(out, RECENT_ITEM_SIZE, "%.*s...%s", (int)headEnd, text, text + tailStart);
+}
+
 int RecentMenuItemText(char* out, const char* entry, int32_t i, int isFile)
 {
     if (!entry[0]) {
@@ -72,8 +98,9 @@ int RecentMenuItemText(char* out, const char* entry, int32_t i, int isFile)
         SplitDirectoryAndName(folder, name, extension, entry);
         shown = name;
     }
-    // A menu text may be cut to the item.
-    return snprintf(out, RECENT_ITEM_SIZE, "&%d  %s", i + 1, shown) > 0;
+    char shortened[RECENT_ITEM_SIZE];
+    ShortenMiddle(shortened, shown);
+    return snprintf(out, RECENT_ITEM_SIZE, "&%d  %s", i + 1, shortened) > 0;
 }
 
 void RecentReset(void)

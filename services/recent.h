@@ -11,7 +11,8 @@ enum {
     RECENT_LOAD_FIRST_ID = 40024,     // recent folder i in "  &Load Image"
     RECENT_SAVE_FIRST_ID = 40035,     // in "  S&ave Image as..."
     RECENT_PREVIEW_FIRST_ID = 40046,  // in "  JPEG Save &Quality Preview"
-    RECENT_ITEM_SIZE = QV_MAX_PATH + 8
+    RECENT_ITEM_SIZE = QV_MAX_PATH + 8,
+    RECENT_SHOWN_MAX = 48             // characters of a name the menu shows: a longer one loses its middle
 };
 
 extern char RecentFiles[RECENT_COUNT][QV_MAX_PATH];    // empty text: free entry
@@ -32,7 +33,9 @@ int RecentListAdd(char list[RECENT_COUNT][QV_MAX_PATH], const char* text);
 // Cuts the name (and the '\' before it) off the end of folder. Returns 0.
 int RecentFolderCutName(char* folder, const char* name);
 // out: RECENT_ITEM_SIZE. Text of menu item i: "&%ld  %s" with the file's name and extension
-// (isFile) or the whole folder; "  " when the entry is empty. Returns 1 when the entry is used.
+// (isFile) or the whole folder, in UTF-8; "  " when the entry is empty. A name longer than
+// RECENT_SHOWN_MAX characters shows its start and its end with "..." between, so that the menu
+// stays narrow and the extension shows. Returns 1 when the entry is used.
 int RecentMenuItemText(char* out, const char* entry, int32_t i, int isFile);
 
 void RecentReset(void);

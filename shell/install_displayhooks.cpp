@@ -17,6 +17,11 @@
 #include "services/currentop.h"
 #include "services/opids.h"
 
+static void GiveSaveExtension(const char* extension)
+{
+    SaveDefaultExtension = extension;
+}
+
 void DisplayHooksInstall(void)
 {
     DisplayHooks.CompositeLayers = CompositeLayers;
@@ -27,6 +32,7 @@ void DisplayHooksInstall(void)
     DisplayHooks.SaveLayeredAs = SaveElfFileAs;
     DisplayHooks.LoadImageFile = LoadImageFile;
     DisplayHooks.FileDialog = FileDialog;
+    DisplayHooks.GiveSaveExtension = GiveSaveExtension;
     DisplayHooks.ResizesInPlace = CurrentOpResizesInPlace;
     DisplayHooks.ImageSizeTaken = ResizeOpsTakeSize;
     DisplayHooks.EraseRubberBand = EraseRubberBand;

@@ -4,7 +4,7 @@ table (shell/help.cpp) and the contents page f_toc.html that lists them all.
 
 An operation's page is made from what the program knows of it: its name and group and the
 rows of its descriptor (captions, kinds, slider and typed ranges) as the registry dump tool
-qvopinfo prints them, and the panel's other controls from resources/opdialogs.tbl. Every
+qvopinfo prints them, with the panel's other controls that it prints beside them. Every
 other page, and each group's paragraph, is hand-written in resources/helptopics.txt:
 
     == topic STEM | Title      a page of its own
@@ -24,6 +24,8 @@ import subprocess
 import sys
 from html.parser import HTMLParser
 from pathlib import Path
+
+from gen_opdialogs import panel_table
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / 'installer' / 'medium' / 'html_docs'
@@ -52,10 +54,10 @@ def registry(tool):
     return ops
 
 
-def panels():
+def panels(tool):
     """Template name (upper case) -> (caption, [(kind, id, text)])."""
     result, current = {}, None
-    for line in (ROOT / 'resources' / 'opdialogs.tbl').read_text().splitlines():
+    for line in panel_table(tool):
         if not line.strip() or line.lstrip().startswith('#'):
             continue
         words = re.findall(r'"[^"]*"|\S+', line)
@@ -261,7 +263,7 @@ def build(tool):
     pairs = help_table()
     ops = registry(tool)
     topics, groups, extras = hand_texts()
-    dialogs = panels()
+    dialogs = panels(tool)
     by_name = {op['key'].lower(): op for op in ops}
     stems = []
     for key, stem in pairs:

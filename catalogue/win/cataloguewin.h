@@ -21,14 +21,6 @@ extern const PanelCommandTable PanelCommandsFilter;     // Pattern, Filter, Art,
 extern const PanelCommandTable PanelCommandsCollage;    // Collage
 extern const PanelCommandTable PanelCommandsStandard;   // Standard, Alpha
 
-// The built-in fill's rows: which control of an operation's panel shows which row or text.
-struct PanelFillRow {
-    int32_t OpId, Kind, Control, ParamId, Position;   // Kind: PanelFillKind (panelfill.cpp)
-    const char* Text;
-};
-extern const PanelFillRow PanelFillTable[];
-extern const int32_t PanelFillRowCount;
-
 // The built-in fill of op's controls (index: its table index).
 void CatalogueFillPanel(HWND dialog, int32_t op, int32_t index);
 // The swatches, strips and graph of op; frame: their frames too.

@@ -30,163 +30,6 @@
 #include "ops/operationsettings.h"
 #include "services/opids.h"
 
-enum PanelFillKind {
-    PANEL_FILL_CHECK,     // check mark = the row's value
-    PANEL_FILL_RADIO,     // check mark when the row's value is Position
-    PANEL_FILL_CAPTION,   // the static shows Text
-    PANEL_FILL_SOURCE,    // the image combos
-    PANEL_FILL_VIEWS,
-    PANEL_FILL_BRUSH
-};
-
-const PanelFillRow PanelFillTable[] = {
-    // op, kind, control, parameter id, position, text
-    {OP_SHINE,         PANEL_FILL_CAPTION, 6011, 0, 0, "Width"},
-    {OP_SHINE,         PANEL_FILL_CAPTION, 6021, 0, 0, "Height"},
-    {OP_SHINE,         PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {OP_SHINE,         PANEL_FILL_CAPTION, 6042, 0, 0, "Threshold"},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
-    {OP_NEGATIVE,      PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
-    {OP_GLARE,         PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
-    {OP_GLARE,         PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
-    {OP_GLARE,         PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {OP_MONOCHROME,    PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
-    {OP_ANTIQUE,       PANEL_FILL_CHECK, 6011, 12470, 0, nullptr},
-    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
-    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6021, 0, 0, "Direction"},
-    {OP_MOTION_BLUR,   PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
-    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6021, 0, 0, "Rotation"},
-    {OP_SPIRAL_BLUR,   PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
-    {OP_EXPLODE,       PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
-    {OP_EXPLODE,       PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {OP_DOME,          PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
-    {OP_CARICATURE,    PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
-    {OP_SWIRL,         PANEL_FILL_CAPTION, 6031, 0, 0, "Angle"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6011, 0, 0, "Distortion%"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6021, 0, 0, "Frequency"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6031, 0, 0, "Half Waves"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6042, 0, 0, "Radius"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6052, 0, 0, "Phase"},
-    {OP_RADIAL_WAVE,   PANEL_FILL_CAPTION, 6062, 0, 0, "Shading"},
-    {OP_ROTATE,        PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
-    {OP_FLIP,          PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
-    {OP_TURN_90,       PANEL_FILL_RADIO, 6011, 11450, 0, nullptr},
-    {OP_TURN_90,       PANEL_FILL_RADIO, 6012, 11450, 1, nullptr},
-    {OP_TURN_90,       PANEL_FILL_RADIO, 6013, 11450, 2, nullptr},
-    {OP_TURN_90,       PANEL_FILL_RADIO, 6014, 11450, 3, nullptr},
-    {OP_KALEIDOSCOPE,  PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
-    {OP_ROLL,          PANEL_FILL_CHECK, 1047, 16111, 0, nullptr},
-    {OP_SURFACE_WARP,  PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_CELLULAR,      PANEL_FILL_CHECK, 6011, 11840, 0, nullptr},
-    {OP_LINED,         PANEL_FILL_CHECK, 6042, 11940, 0, nullptr},
-    {OP_LINED,         PANEL_FILL_CAPTION, 6080, 0, 0, "Height"},
-    {OP_LINEAR_FILL,   PANEL_FILL_CHECK, 6031, 12030, 0, nullptr},
-    {OP_CONCENTRIC,    PANEL_FILL_CHECK, 6042, 15040, 0, nullptr},
-    {OP_RADIATING,     PANEL_FILL_CHECK, 6042, 15140, 0, nullptr},
-    {OP_OUTLINE,       PANEL_FILL_CHECK, 6042, 15240, 0, nullptr},
-    {OP_RELIEF,        PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
-    {OP_DITHER,        PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
-    {OP_ELEVATIONS,    PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
-    {OP_SHARPEN,       PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
-    {OP_SHARPEN,       PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
-    {OP_BLUR,          PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
-    {OP_REMOVE,        PANEL_FILL_CAPTION, 6031, 0, 0, "Samples"},
-    {OP_SHAVE,         PANEL_FILL_RADIO, 6021, 12620, 0, nullptr},
-    {OP_SHAVE,         PANEL_FILL_RADIO, 6022, 12620, 1, nullptr},
-    {OP_SHAVE,         PANEL_FILL_RADIO, 6023, 12620, 2, nullptr},
-    {OP_APPLY_CANVAS,  PANEL_FILL_CHECK, 6031, 12730, 0, nullptr},
-    {OP_APPLY_CANVAS,  PANEL_FILL_CHECK, 6080, 12760, 0, nullptr},
-    {OP_APPLY_CANVAS,  PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_BLUE_PRINT,    PANEL_FILL_CAPTION, 6031, 0, 0, "Interval"},
-    {OP_CONTOUR,       PANEL_FILL_CHECK, 6042, 12870, 0, nullptr},
-    {OP_CONTOUR,       PANEL_FILL_CHECK, 6090, 12690, 0, nullptr},
-    {OP_CONTOUR,       PANEL_FILL_CAPTION, 6080, 0, 0, "Interval"},
-    {OP_ADD_TEXTURE,   PANEL_FILL_CHECK, 6032, 12521, 0, nullptr},
-    {OP_ADD_TEXTURE,   PANEL_FILL_CAPTION, 6021, 0, 0, "Intensity"},
-    {OP_ADD_TEXTURE,   PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_GOUACHE,       PANEL_FILL_CAPTION, 6031, 0, 0, "Radius"},
-    {OP_GOUACHE,       PANEL_FILL_CAPTION, 6042, 0, 0, "Intensity"},
-    {OP_OIL_PAINTING,  PANEL_FILL_CAPTION, 6031, 0, 0, "Oil Layers"},
-    {OP_DERIVATIVE,    PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
-    {OP_VARIANCE,      PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
-    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
-    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
-    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
-    {OP_ADD_IMAGES,    PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
-    {OP_ADD_IMAGES,    PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_MULTIPLY,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_SUBTRACT,      PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
-    {OP_SUBTRACT,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_COMBINE,       PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
-    {OP_COMBINE,       PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
-    {OP_COMBINE,       PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_CLIP,          PANEL_FILL_CHECK, 6011, 13210, 0, nullptr},
-    {OP_CLIP,          PANEL_FILL_CHECK, 6021, 13220, 0, nullptr},
-    {OP_CLIP,          PANEL_FILL_CHECK, 6031, 13230, 0, nullptr},
-    {OP_MERGE,         PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
-    {OP_MERGE,         PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
-    {OP_MERGE,         PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
-    {OP_ENLARGE,       PANEL_FILL_CHECK, 6031, 13550, 0, nullptr},
-    {OP_REDUCE,        PANEL_FILL_CHECK, 6031, 13650, 0, nullptr},
-    {OP_MERGE,         PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_PLACE,         PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
-    {OP_PLACE,         PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_KEY_IN,        PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
-    {OP_KEY_IN,        PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
-    {OP_KEY_IN,        PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
-    {OP_KEY_IN,        PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_KEY_TO_ALPHA,  PANEL_FILL_CHECK, 6011, 14650, 0, nullptr},
-    {OP_KEY_TO_ALPHA,  PANEL_FILL_CHECK, 6021, 14660, 0, nullptr},
-    {OP_EXTEND,        PANEL_FILL_CHECK, 6021, 17100, 0, nullptr},
-    {OP_EXTEND,        PANEL_FILL_CHECK, 6031, 17080, 0, nullptr},
-    {OP_EXTEND,        PANEL_FILL_RADIO, 6042, 17090, 0, nullptr},
-    {OP_EXTEND,        PANEL_FILL_RADIO, 6044, 17090, 1, nullptr},
-    {OP_EXTEND,        PANEL_FILL_RADIO, 6046, 17090, 2, nullptr},
-    {OP_EXTEND,        PANEL_FILL_RADIO, 6048, 17090, 3, nullptr},
-    {OP_MAKE_ALPHA,    PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
-    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
-    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
-    {OP_MAKE_ALPHA,    PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
-    {OP_MAKE_ALPHA,    PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_HARDEN_ALPHA,  PANEL_FILL_CAPTION, 6011, 0, 0, "Threshold"},
-    {OP_HARDEN_ALPHA,  PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
-    {OP_SOFTEN_ALPHA,  PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
-    {OP_SHAVE_ALPHA,   PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
-    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
-    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
-    {OP_SAMPLE_A,      PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
-    {OP_CONTRAST,      PANEL_FILL_CAPTION, 6031, 0, 0, "Contrast"},
-    {OP_BRIGHTNESS,    PANEL_FILL_CAPTION, 6031, 0, 0, "Brightness"},
-    {OP_GAMMA,         PANEL_FILL_CAPTION, 6031, 0, 0, "Gamma"},
-    {OP_BALANCE,       PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
-    {OP_HISTOGRAM,     PANEL_FILL_CHECK, 6052, 14510, 0, nullptr},
-    {OP_SAMPLE,        PANEL_FILL_CHECK, 6042, 14810, 0, nullptr},
-    {OP_COLORIZE,      PANEL_FILL_CHECK, 6042, 14030, 0, nullptr},
-    {OP_BUILD_PALETTE, PANEL_FILL_CHECK, 6011, 15070, 0, nullptr},
-    {OP_LANDSCAPE,     PANEL_FILL_CHECK, 6011, 13350, 0, nullptr},
-    {OP_LANDSCAPE,     PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_FLAT_MAP,      PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
-    {OP_PAGECURL,      PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
-    {OP_MAKEFIELDS,    PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
-    {OP_NTSC_FILTER,   PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
-    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
-    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
-    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
-    {OP_FRAME_RATES,   PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
-    {OP_AUTHOR_NAME,   PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
-    {OP_COPYRIGHT,     PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
-};
-const int32_t PanelFillRowCount = (int32_t)(sizeof PanelFillTable / sizeof PanelFillTable[0]);
 
 // The seed boxes that have no bar of their own.
 static const int32_t SeedOps[] = {OP_TURBULENCE, OP_LIGHTNING, OP_AURA, OP_FIRE};
@@ -202,9 +45,9 @@ static int32_t RowInt(int32_t opIndex, int32_t paramId)
 
 static void FillSliders(HWND dialog, int32_t op)
 {
-    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
-        const PanelSliderRow& row = PanelSliderTable[i];
-        if (row.OpId != op) continue;
+    const OperationDescriptor* d = OpDescriptorById(op);
+    for (int32_t i = 0; d && i < d->PanelBarCount; i++) {
+        const OpBarRow& row = d->PanelBars[i];
         PanelBinding b;
         int32_t bar = row.Bar ? row.Bar : 6032;
         if (PanelFindSlider(op, bar, &b) != 0) continue;
@@ -216,28 +59,26 @@ static void FillSliders(HWND dialog, int32_t op)
 static void FillFloat(HWND dialog, int control, float value);
 
 // What a command row writes back when its control is used, the control shows: check boxes,
-// radio buttons and the unsigned and real edits, whichever family holds the row.
+// radio buttons and the unsigned and real edits, the operation's own rows and its family's.
 static void FillFromCommandRows(HWND dialog, int32_t op, int32_t index)
 {
-    static const PanelCommandTable* const families[] = {&PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter,
-                                                        &PanelCommandsCollage, &PanelCommandsStandard};
-    for (const PanelCommandTable* family : families) {
-        for (size_t i = 0; i < family->Count; i++) {
-            const PanelCommandRow& row = family->Rows[i];
-            if (row.OpId != op || !GetDlgItem(dialog, row.Control)) continue;
-            void* value = row.Value;
-            int32_t lo, hi;
-            if (!value && (!row.Param[0] || FindParamEntryRange(index, row.Param[0], &value, &lo, &hi) != 0)) continue;
-            if (!value) continue;
-            int32_t v = *(int32_t*)value;
-            switch (row.Kind) {
-            case PCK_CHECK: SetButtonCheck(dialog, row.Control, v != 0); break;
-            case PCK_INVERSE: SetButtonCheck(dialog, row.Control, v == 0); break;
-            case PCK_RADIO:
-            case PCK_RADIO_ALWAYS: SetButtonCheck(dialog, row.Control, v == row.K); break;
-            case PCK_UNSIGNED: SetDlgItemInt(dialog, row.Control, (UINT)v, FALSE); break;
-            case PCK_FLOAT: FillFloat(dialog, row.Control, *(float*)value); break;
-            }
+    PanelCommandRow rows[PANEL_COMMAND_ROWS];
+    int32_t count = PanelCommandRowsOf(op, rows, PANEL_COMMAND_ROWS);
+    for (int32_t i = 0; i < count; i++) {
+        const PanelCommandRow& row = rows[i];
+        if (!GetDlgItem(dialog, row.Control)) continue;
+        void* value = row.Value;
+        int32_t lo, hi;
+        if (!value && (!row.Param[0] || FindParamEntryRange(index, row.Param[0], &value, &lo, &hi) != 0)) continue;
+        if (!value) continue;
+        int32_t v = *(int32_t*)value;
+        switch (row.Kind) {
+        case PCK_CHECK: SetButtonCheck(dialog, row.Control, v != 0); break;
+        case PCK_INVERSE: SetButtonCheck(dialog, row.Control, v == 0); break;
+        case PCK_RADIO:
+        case PCK_RADIO_ALWAYS: SetButtonCheck(dialog, row.Control, v == row.K); break;
+        case PCK_UNSIGNED: SetDlgItemInt(dialog, row.Control, (UINT)v, FALSE); break;
+        case PCK_FLOAT: FillFloat(dialog, row.Control, *(float*)value); break;
         }
     }
 }
@@ -253,8 +94,9 @@ static void FillSeeds(HWND dialog, int32_t op)
 
 static void FillRows(HWND dialog, int32_t op, int32_t index)
 {
-    for (const PanelFillRow& r : PanelFillTable) {
-        if (r.OpId != op) continue;
+    const OperationDescriptor* d = OpDescriptorById(op);
+    for (int32_t i = 0; d && i < d->PanelFillCount; i++) {
+        const OpFillRow& r = d->PanelFills[i];
         switch (r.Kind) {
         case PANEL_FILL_CHECK: SetButtonCheck(dialog, r.Control, RowInt(index, r.ParamId) != 0); break;
         case PANEL_FILL_RADIO: SetButtonCheck(dialog, r.Control, RowInt(index, r.ParamId) == r.Position); break;

@@ -14,19 +14,43 @@
 #include "core/win/safefile_win.h"
 
 #if !defined(QV_MODULE_DLL)
-// The new file the last save dialog named: empty Target when none waits to be made.
-static struct {
+// The new files save dialogs named that wait to be made: empty Target when an entry is free.
+// A project saves its time line between its own dialog and its own save, so two wait at once.
+enum { NEW_TARGET_COUNT = 4 };
+struct NewTargetEntry {
     char Target[QV_MAX_PATH];
     wchar_t Wide[MAX_PATH];
-} NewTarget;
+};
+static NewTargetEntry NewTargets[NEW_TARGET_COUNT];
+static int NewTargetNext;   // the entry the next new name takes when none is free
+
+// The entry that waits for target to be made, as the system reads names (a point or blank at
+// the end dropped, '/' for '\\'); null when none. Once made, its short name names the file as
+// any file's.
+static NewTargetEntry* NewTargetOf(const char* target)
+{
+    char asked[MAX_PATH], waiting[MAX_PATH];
+    DWORD a = GetFullPathNameA(target, MAX_PATH, asked, nullptr);
+    if (a == 0 || a >= MAX_PATH) return nullptr;
+    for (NewTargetEntry& e : NewTargets) {
+        if (!e.Target[0] || GetFileAttributesW(e.Wide) != INVALID_FILE_ATTRIBUTES) continue;
+        DWORD b = GetFullPathNameA(e.Target, MAX_PATH, waiting, nullptr);
+        if (b > 0 && b < MAX_PATH && lstrcmpiA(asked, waiting) == 0) return &e;
+    }
+    return nullptr;
+}
 
 int SafeFileNewTarget(const char* target, const wchar_t* wide)
 {
-    NewTarget.Target[0] = 0;
     size_t length = strlen(target), wideLength = wcslen(wide);
+    NewTargetEntry* e = NewTargetOf(target);
+    if (e) e->Target[0] = 0;
     if (length >= QV_MAX_PATH || wideLength >= MAX_PATH) return 1;
-    memcpy(NewTarget.Wide, wide, (wideLength + 1) * sizeof(wchar_t));
-    memcpy(NewTarget.Target, target, length + 1);
+    for (int i = 0; !e && i < NEW_TARGET_COUNT; i++)
+        if (!NewTargets[i].Target[0]) e = &NewTargets[i];
+    if (!e) e = &NewTargets[NewTargetNext++ % NEW_TARGET_COUNT];
+    memcpy(e->Wide, wide, (wideLength + 1) * sizeof(wchar_t));
+    memcpy(e->Target, target, length + 1);
     return 0;
 }
 
@@ -40,40 +64,43 @@ static int NamesFile(const char* name, const wchar_t* wide)
 }
 
 // temp becomes the new file under its own name; 0 done and target names it, 1 nothing made.
-static int MakeNewTarget(const char* temp, const char* target)
+static int MakeNewTarget(const char* temp, const char* target, NewTargetEntry* e)
 {
     wchar_t wideTemp[MAX_PATH];
     // Another file holding the short name now would be the one the program went on writing.
     if (GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) return 1;
     if (!MultiByteToWideChar(CP_ACP, 0, temp, -1, wideTemp, MAX_PATH)) return 1;
-    if (!MoveFileExW(wideTemp, NewTarget.Wide, 0)) return 1;
-    if (NamesFile(target, NewTarget.Wide)) {
-        NewTarget.Target[0] = 0;
+    if (!MoveFileExW(wideTemp, e->Wide, 0)) return 1;
+    if (NamesFile(target, e->Wide)) {
+        e->Target[0] = 0;
         return 0;
     }
     // The system gave it another short name: back, to be removed as a failed save's file is.
-    if (!MoveFileExW(NewTarget.Wide, wideTemp, 0)) DeleteFileW(NewTarget.Wide);
+    if (!MoveFileExW(e->Wide, wideTemp, 0)) DeleteFileW(e->Wide);
     return 1;
 }
 
-// 1 when target names the new file waiting to be made, as the system reads names (a point or
-// blank at the end dropped, '/' for '\\'). Once made, its short name names it as any file's.
-static int IsNewTarget(const char* target)
-{
-    char asked[MAX_PATH], waiting[MAX_PATH];
-    if (!NewTarget.Target[0] || GetFileAttributesW(NewTarget.Wide) != INVALID_FILE_ATTRIBUTES) return 0;
-    DWORD a = GetFullPathNameA(target, MAX_PATH, asked, nullptr);
-    DWORD b = GetFullPathNameA(NewTarget.Target, MAX_PATH, waiting, nullptr);
-    return a > 0 && a < MAX_PATH && b > 0 && b < MAX_PATH && lstrcmpiA(asked, waiting) == 0;
-}
-
 #endif
+
+int SafeFileNewTargetName(const char* target, wchar_t* out, int size)
+{
+#if !defined(QV_MODULE_DLL)
+    NewTargetEntry* e = NewTargetOf(target);
+    size_t length = e ? wcslen(e->Wide) : 0;
+    if (e && length < (size_t)size) {
+        memcpy(out, e->Wide, (length + 1) * sizeof(wchar_t));
+        return 0;
+    }
+#endif
+    (void)target, (void)out, (void)size;
+    return 1;
+}
 
 int SafeFileReplace(const char* temp, const char* target)
 {
     if (SafeFileTargetReadOnly(target)) return 1;
 #if !defined(QV_MODULE_DLL)
-    if (IsNewTarget(target)) return MakeNewTarget(temp, target);
+    if (NewTargetEntry* e = NewTargetOf(target)) return MakeNewTarget(temp, target, e);
 #endif
     return MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }

@@ -40,13 +40,15 @@ void SeparationSettingsToDialog(HWND dialog)
     CheckDlgButton(dialog, IDC_PSEPS_NEGATIVE, SeparationSettings.NegativePlates);
 }
 
-// The CSep folder, name and extension take part in the choice and keep where it ended.
-static int ChooseCsepFile(char* path, const char* title)
+// The CSep folder, name and extension take part in the choice and keep where it ended. A name
+// saved without an extension gets ".CSP", which the load dialog lists.
+static int ChooseCsepFile(char* path, const char* title, int save)
 {
     char folder[QV_MAX_PATH], name[QV_MAX_PATH], extension[QV_MAX_PATH];
     snprintf(folder, sizeof folder, "%s", CSepPath);
     snprintf(name, sizeof name, "%s", CSepName);
     snprintf(extension, sizeof extension, "%s", CSepExtn);
+    if (save) DisplayHooks.GiveSaveExtension("CSP");
     if (DisplayHooks.FileDialog(path, folder, name, extension, title, CsepFilter, 0, 0) != 0) return 1;
     snprintf(CSepPath, sizeof CSepPath, "%s", folder);
     snprintf(CSepName, sizeof CSepName, "%s", name);
@@ -57,13 +59,13 @@ static int ChooseCsepFile(char* path, const char* title)
 static void SaveSettings(void)
 {
     char path[QV_MAX_PATH];
-    if (ChooseCsepFile(path, "Save Colorsep Settings") == 0) WriteSeparationFile(path);
+    if (ChooseCsepFile(path, "Save Colorsep Settings", 1) == 0) WriteSeparationFile(path);
 }
 
 static void LoadSettings(HWND dialog)
 {
     char path[QV_MAX_PATH];
-    if (ChooseCsepFile(path, "Load Colorsep Settings") == 0) ReadSeparationFile(path);
+    if (ChooseCsepFile(path, "Load Colorsep Settings", 0) == 0) ReadSeparationFile(path);
     SeparationSettingsClamp();
     SeparationSettingsToDialog(dialog);
 }

@@ -40,9 +40,9 @@ static_assert((int)FILTER_BUFFER_SIZE <= (int)FILE_DIALOG_FILTER_SIZE, "an image
 
 // The call of an image or file dialog: the proposed name from name and extension (into path
 // as well), the folder it starts in, the overwrite question as the preferences ask and, on a
-// save, SaveDefaultExtension. It belongs to the dialog that opened it, if one did (Save
-// Settings of the separations): owned by the frame, closing it would enable and activate the
-// frame under the dialog.
+// save, SaveDefaultExtension in its letter case. It belongs to the dialog that opened it, if
+// one did (Save Settings of the separations): owned by the frame, closing it would enable and
+// activate the frame under the dialog.
 static void PrepareCall(FileDialogCall* call, char* path, const char* folder, const char* name, const char* extension,
                         const char* title, const char* filter, int multiple)
 {
@@ -53,6 +53,7 @@ static void PrepareCall(FileDialogCall* call, char* path, const char* folder, co
     FileDialogCallPrepare(call, ModalOwner(), initial, FileDialogStartFolder(start, sizeof start, folder), title,
                           filter, save ? SaveDefaultExtension : nullptr, save, multiple);
     if (save && PreferenceTable[PREF_SAVE_FILE_EXISTS].Value) call->Ofn.Flags |= OFN_OVERWRITEPROMPT;
+    call->ExtensionCase = save && SaveDefaultExtension;
 }
 
 static void UsePanel(FileDialogCall* call, int templateId, LPOFNHOOKPROC hook, int32_t kind)
@@ -82,6 +83,30 @@ static void HandOver(const FileDialogCall* call, char* path)
     memcpy(path, call->Taken, call->Multiple ? DIALOG_MULTI_SIZE + 2 : strlen(call->Taken) + 1);
 }
 
+// A picture the program keeps by its short name (the code page has no letters for its own) is
+// proposed under its own name, with the extension the save gives it.
+static void ProposeOwnName(FileDialogCall* call, const char* folder, const char* name, const char* ownExtension)
+{
+    char file[QV_MAX_PATH + 16];
+    if (!strchr(name, '~') || !folder[0] || strlen(folder) + strlen(name) + strlen(ownExtension) + 2 >= QV_MAX_PATH)
+        return;
+    // The name may hold the picture's own extension (a view's name does), or take it.
+    wchar_t known[MAX_PATH];
+    snprintf(file, sizeof file, "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\", name);
+    KnownFileName(known, MAX_PATH, file);
+    if (wcschr(known, L'~')) {
+        MakePath(folder, name, ownExtension, file);
+        KnownFileName(known, MAX_PATH, file);
+    }
+    wchar_t* own = wcsrchr(known, L'\\');
+    wchar_t* ownEnd = own ? wcsrchr(own, L'.') : nullptr;
+    const wchar_t* added = wcsrchr(call->Chosen, L'.');
+    if (!own || wcschr(own, L'~')) return;
+    if (ownEnd) *ownEnd = 0;
+    if (wcslen(own + 1) + (added ? wcslen(added) : 0) < DIALOG_PATH_SIZE)
+        _snwprintf(call->Chosen, DIALOG_PATH_SIZE, L"%ls%ls", own + 1, added ? added : L"");
+}
+
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
                     int multiple, int withOptions, int32_t)
 {
@@ -94,12 +119,17 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     FrameHooks.ClosePanelBeforeDialog();
     LastFileFolder[0] = LastFileName[0] = 0;
     int save = IsSaveDialogTitle(title);
+    char ownExtension[QV_MAX_PATH];
+    snprintf(ownExtension, sizeof ownExtension, "%s", extension);
     if (save && !KeepOwnExtension) FormatSaveExtension(extension);
     int rc = BuildDialogFilter(buffer, FILTER_BUFFER_SIZE, filter);
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, buffer, multiple);
-    // With save options the list is the save list, whatever the title; the preview only opens.
+    if (save) ProposeOwnName(&call, folder, name, ownExtension);
+    // With save options the list is the save list, whatever the title, and the file one to be
+    // written; the preview only opens.
     if (withOptions) {
+        call.Ofn.Flags &= ~(DWORD)OFN_FILEMUSTEXIST;
         UsePanel(&call, IDD_SAVE_OPTIONS, SaveOptionsHookProc, HOOK_SAVE_OPTIONS);
         call.Ofn.nFilterIndex = (DWORD)SaveFormatToFilterIndex(SaveType);
         call.FinishNewName = AddSaveExtension;

@@ -189,6 +189,22 @@ static int IsComboBox(HWND dialog, int32_t control)
     return item && GetClassNameA(item, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0;
 }
 
+int32_t PanelCommandRowsOf(int32_t op, PanelCommandRow* rows, int32_t capacity)
+{
+    int32_t n = 0;
+    const OperationDescriptor* d = OpDescriptorById(op);
+    for (int32_t i = 0; d && i < d->PanelCommandCount && n < capacity; i++) {
+        const OpCommandRow& r = d->PanelCommands[i];
+        rows[n++] = {op, r.Control, r.Kind, {r.Param[0], r.Param[1], r.Param[2]}, r.Value, r.K, r.Text, nullptr, r.Flags};
+    }
+    for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
+        const PanelCommandTable* family = PanelCatalogue.Families[f];
+        for (size_t i = 0; i < family->Count && n < capacity; i++)
+            if (family->Rows[i].OpId == op) rows[n++] = family->Rows[i];
+    }
+    return n;
+}
+
 // The rows of one pass: flag PCF_BEFORE or PCF_AFTER, or (pass 0) the clicked control's. A
 // combo's rows follow a changed choice only, not the focus passing through it.
 static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32_t pass)
@@ -196,35 +212,30 @@ static int RunPass(HWND dialog, int32_t op, int32_t control, int32_t code, int32
     int end = 0;
     int edit = !pass && PanelIsEdit(dialog, control);
     if (!pass && code != CBN_SELCHANGE && IsComboBox(dialog, control)) return 0;
-    for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
-        const PanelCommandTable* family = PanelCatalogue.Families[f];
-        for (size_t i = 0; i < family->Count; i++) {
-            const PanelCommandRow& row = family->Rows[i];
-            if (row.OpId != op) continue;
-            int32_t when = row.Flags & (PCF_BEFORE | PCF_AFTER);
-            if (when != pass || (!pass && row.Control != control)) continue;
-            if ((row.Flags & PCF_ON_LEAVE) && code != EN_KILLFOCUS) continue;
-            if (edit && !EditRowRuns(dialog, row, code)) continue;
-            RunRow(dialog, row, control, code);
-            // A row may close or re-create the panel (a file dialog, a preset's refresh).
-            if (!OpPanelDialog && pass != PCF_AFTER) return 1;
-            if (row.Flags & PCF_REFRESH) FillOpPanel();
-            if (edit && code == EN_KILLFOCUS) ShowLeft(dialog, row);
-            if (row.Flags & PCF_END) end = 1;
-        }
+    PanelCommandRow rows[PANEL_COMMAND_ROWS];
+    int32_t count = PanelCommandRowsOf(op, rows, PANEL_COMMAND_ROWS);
+    for (int32_t i = 0; i < count; i++) {
+        const PanelCommandRow& row = rows[i];
+        int32_t when = row.Flags & (PCF_BEFORE | PCF_AFTER);
+        if (when != pass || (!pass && row.Control != control)) continue;
+        if ((row.Flags & PCF_ON_LEAVE) && code != EN_KILLFOCUS) continue;
+        if (edit && !EditRowRuns(dialog, row, code)) continue;
+        RunRow(dialog, row, control, code);
+        // A row may close or re-create the panel (a file dialog, a preset's refresh).
+        if (!OpPanelDialog && pass != PCF_AFTER) return 1;
+        if (row.Flags & PCF_REFRESH) FillOpPanel();
+        if (edit && code == EN_KILLFOCUS) ShowLeft(dialog, row);
+        if (row.Flags & PCF_END) end = 1;
     }
     return end;
 }
 
 int PanelControlRunsAnyTime(int32_t opId, int32_t control)
 {
-    for (int32_t f = 0; f < PanelCatalogue.FamilyCount; f++) {
-        const PanelCommandTable* family = PanelCatalogue.Families[f];
-        for (size_t i = 0; i < family->Count; i++) {
-            const PanelCommandRow& row = family->Rows[i];
-            if (row.OpId == opId && row.Control == control && (row.Flags & PCF_ANY_TIME)) return 1;
-        }
-    }
+    PanelCommandRow rows[PANEL_COMMAND_ROWS];
+    int32_t count = PanelCommandRowsOf(opId, rows, PANEL_COMMAND_ROWS);
+    for (int32_t i = 0; i < count; i++)
+        if (rows[i].Control == control && (rows[i].Flags & PCF_ANY_TIME)) return 1;
     return 0;
 }
 

@@ -1,46 +1,18 @@
-// The panel's built-in commands: tables of rows, one per family of operation groups, each row
-// turning one control of one operation's template into a change of a variable, a chooser, a
-// preset or a refresh. The dispatcher (panelcommands.cpp) runs the rows of the current
-// operation from the families the catalogue hands in (panelcatalogue.h); rows that need more
-// than a kind can say call a function of their group's file.
+// The panel's built-in commands: each row turns one control of one operation's template into a
+// change of a variable, a chooser, a preset or a refresh. The dispatcher (panelcommands.cpp)
+// runs the current operation's own rows (its descriptor's) and then its rows in the tables of
+// the families the catalogue hands in (panelcatalogue.h): the rows that call a function of
+// their group's Win32 file.
 #pragma once
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "opframework/opcontrols.h"
+
 struct ImageRecord;
 struct PaletteRecord;
-
-enum PanelCommandKind {
-    PCK_CHECK,            // P = the control's check state
-    PCK_INVERSE,          // P = 1 - check state
-    PCK_RADIO,            // P = K when the control carries the check mark after the click
-    PCK_RADIO_ALWAYS,     // P = K on any notification
-    PCK_TREND,            // the trend of parameter id Param[0]
-    PCK_COLOR,            // the colour picker on the rows Param[0..2] (or Value, three int32_t)
-    PCK_PACKED_COLOR,     // the colour picker on a packed colour (row Param[0] or Value)
-    PCK_SOURCE,           // the image combo (the row's control) picks SourceImage
-    PCK_LOAD_SOURCE,      // LoadSourceImage
-    PCK_PALETTE_EDIT,     // the palette editor on *Value (a PaletteRecord*), else the op's palette named Text
-    PCK_PALETTE_LOAD,
-    PCK_PALETTE_SAVE,
-    PCK_SETTINGS_LOAD,    // the op-settings file dialogs
-    PCK_SETTINGS_SAVE,
-    PCK_UNSIGNED,         // the edit's unsigned number (0 when it holds none) -> P, held to
-                          // Param[1]..Param[2] when that range is set; shown as kept once left
-    PCK_FLOAT,            // "%f" of the edit's text -> float P; no number leaves P
-    PCK_CALL              // Call(dialog, control, notification)
-};
-
-enum PanelCommandFlags {
-    PCF_REFRESH = 1,      // FillOpPanel afterwards
-    PCF_ON_LEAVE = 2,     // only when the edit loses the focus (EN_KILLFOCUS)
-    PCF_BEFORE = 4,       // runs first on every command of the operation, whatever the control
-    PCF_AFTER = 8,        // runs last on every command of the operation
-    PCF_END = 16,         // the message ends: no edit-focus tail
-    PCF_ANY_TIME = 32     // also while an operation runs: it touches nothing a run holds or reads
-};
 
 typedef void (*PanelCommandFn)(HWND dialog, int32_t control, int32_t notification);
 
@@ -62,6 +34,11 @@ struct PanelCommandTable {
     const PanelCommandRow* Rows;
     size_t Count;
 };
+
+enum { PANEL_COMMAND_ROWS = 128 };   // room for the rows of the operation that has the most
+// The rows of op in the order they run: its own (its descriptor's command rows), then those of
+// its panel family. Their count, at most capacity.
+int32_t PanelCommandRowsOf(int32_t op, PanelCommandRow* rows, int32_t capacity);
 
 // Row makers, so a table reads as the list of its controls.
 constexpr PanelCommandRow PcRow(int32_t op, int32_t control, int32_t kind, int32_t id, void* value = nullptr,

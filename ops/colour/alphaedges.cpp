@@ -109,20 +109,64 @@ static const OpRowSpec SoftenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SoftenRadius, nullptr, 14670, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Radius"
 };
-const OpSpec SoftenAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SOFTEN_ALPHA, "A1Dlg", OPF_ALPHA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SoftenAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14670, 0, 0, 0, nullptr},  // Radius
+};
+static const OpFillRow SoftenAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+};
+static const OpCommandRow SoftenAlphaCommands[] = {
+    PanelTrend(6014, 14670),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SoftenAlphaPanel[] = R"panel(caption "Soften Alpha"
+    row 6012 6013 6011 6014 "Radius"
+    text 6011 "Radius"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SoftenAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SOFTALPHA", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec SoftenAlphaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel, SoftenAlphaBars, SoftenAlphaFill, SoftenAlphaCommands}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
-    SoftenAlphaRows, 1};
+    SoftenAlphaRows, 1, SoftenAlphaKeywords};
 
 static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ShaveBumpSize, nullptr, 14680, PARAM_INT, 1, 20, 1, 20, 0, ""},   // "Bump Size"
 };
-const OpSpec ShaveAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHAVE_ALPHA, "ShaveaDlg", OPF_ALPHA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ShaveAlphaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 14680, 0, 0, 0, nullptr},  // Bump Size
+};
+static const OpFillRow ShaveAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Bump Size"},
+};
+static const OpCommandRow ShaveAlphaCommands[] = {
+    PanelTrend(6034, 14680),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShaveAlphaPanel[] = R"panel(caption "Shave Alpha"
+    row 6032 6033 6031 6034 "Bump Size"
+    text 6031 "Bump Size"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShaveAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHAVEALPHA", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec ShaveAlphaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel, ShaveAlphaBars, ShaveAlphaFill, ShaveAlphaCommands}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveAlphaRows, 1};
+    ShaveAlphaRows, 1, ShaveAlphaKeywords};

@@ -89,28 +89,74 @@ int AnnotationSetup(ImageRecord* image, int32_t)
     return 0;
 }
 
-const OpSpec AspectRatioOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ASPECT_RATIO, "ASPECTDlg", 0,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AspectRatioPanel[] = R"panel(caption "Aspect Ratio"
+    combo 388 "Image"
+    group -1 "DPI/Aspect:"
+    editpair 6032 6034 "DPI:" "X" "Y"
+    valuepair 6044 6048 "Size (inches):" "X" "Y"
+    valuepair 6054 6058 "Size (mm):" "X" "Y"
+    endgroup
+    group -1 "Set Aspect"
+    button 6014 "Square"
+    button 6015 "NTSC"
+    button 6016 "PAL"
+    endgroup
+)panel";
+extern const OpSpec AspectRatioOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ASPECT_RATIO, {"ASPECTDlg", AspectRatioPanel}, 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
-const OpSpec DpiOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DPI, "DPIDlg", 0,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DpiPanel[] = R"panel(caption "DPI"
+    combo 388 "Image"
+    editpair 6032 6034 "DPI:" "X" "Y"
+    valuepair 6044 6048 "Size (inches):" "X" "Y"
+    valuepair 6054 6058 "Size (mm):" "X" "Y"
+)panel";
+extern const OpSpec DpiOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
-const OpSpec AuthorNameOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AUTHOR_NAME, "AuthorDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow AuthorNameFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AuthorNamePanel[] = R"panel(caption "Author Name"
+    combo 6500 "Source"
+    edit 6327 "Author"
+)panel";
+extern const OpSpec AuthorNameOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel, nullptr, AuthorNameFill}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
-const OpSpec AnnotationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ANNOTATION, "AnnoDlg", 0,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AnnotationPanel[] = R"panel(caption "Annotation"
+    combo 388 "Views"
+    edit 6328 "Annotation"
+)panel";
+extern const OpSpec AnnotationOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};
-const OpSpec CopyrightOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COPYRIGHT, "COPYRDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow CopyrightFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_VIEWS, 388, 0, 0, nullptr},
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CopyrightPanel[] = R"panel(caption "Copyright"
+    combo 388 "Views"
+    edit 6329 "Copyright"
+)panel";
+extern const OpSpec CopyrightOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel, nullptr, CopyrightFill}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
     {}, nullptr, 0};

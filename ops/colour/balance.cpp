@@ -83,9 +83,50 @@ static const OpRowSpec BalanceRows[] = {
     {&BalanceTarget[1], nullptr, 14430, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Green"
     {&BalanceTarget[2], nullptr, 14440, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
-const OpSpec BalanceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BALANCE, "BalDlg", OPF_BANDS | OPF_COMBINES,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow BalanceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14420, 0, 0, 0, nullptr},  // Red
+    {6022, 6023, 14430, 0, 0, 0, nullptr},  // Green
+    {6032, 6033, 14440, 0, 0, 0, nullptr},  // Blue
+};
+static const OpFillRow BalanceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 14410, 0, nullptr},
+};
+static const OpCommandRow BalanceCommands[] = {
+    PanelCheck(6042, 14410),
+    PanelTrend(6014, 14420),
+    PanelTrend(6024, 14430),
+    PanelTrend(6034, 14440),
+    PanelTrend(6044, 14410),
+    PanelColor(6602, 14420, 14430, 14440),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BalancePanel[] = R"panel(caption "Balance"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    check 6042 "Dynamic Range"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6602 "Set"
+    button 6197 "Sample Now"
+    button 6198 "Apply Color Balance"
+    button 6196 "Match Sample"
+    button 6052 "Balance to Black"
+    button 6054 "Balance to White"
+    button 6056 "Balance to Gray"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BalanceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BALANCE", 4, 1, {KwInt(1), KwInt(2), KwInt(3), KwFlag(0)}},
+};
+extern const OpSpec BalanceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_BALANCE, {"BalDlg", BalancePanel, BalanceBars, BalanceFill, BalanceCommands}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BalanceRows, 4};
+    BalanceRows, 4, BalanceKeywords};

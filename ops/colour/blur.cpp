@@ -96,20 +96,69 @@ static const OpRowSpec SharpenRows[] = {
     {&SharpenAmount, nullptr, 12310, PARAM_INT, 0, 100, 0, 200, 0, ""},   // "Amount"
     {&SharpenRadius, nullptr, 12320, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
-const OpSpec SharpenOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHARPEN, "SharpDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SharpenBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12310, 0, 0, 0, nullptr},  // Amount
+    {6022, 6023, 12320, 0, 0, 0, nullptr},  // Radius /10
+};
+static const OpFillRow SharpenFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Amount %"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Radius /10"},
+};
+static const OpCommandRow SharpenCommands[] = {
+    PanelTrend(6014, 12310),
+    PanelTrend(6024, 12320),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SharpenPanel[] = R"panel(caption "Sharpen"
+    row 6012 6013 6011 6014 "Amount"
+    row 6022 6023 6021 6024 "Radius /10"
+    text 6011 "Amount%"
+    text 6021 "Radius/10"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SharpenKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHARPEN", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec SharpenOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SHARPEN, {"SharpDlg", SharpenPanel, SharpenBars, SharpenFill, SharpenCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    SharpenRows, 2};
+    SharpenRows, 2, SharpenKeywords};
 
 static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&BlurRadius, nullptr, 12410, PARAM_INT, 0, 200, 0, 800, 0, ""},   // "Radius /10"
 };
-const OpSpec BlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BLUR, "GblurDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow BlurBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12410, 0, 0, 0, nullptr},  // Radius /10
+};
+static const OpFillRow BlurFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Radius /10"},
+};
+static const OpCommandRow BlurCommands[] = {
+    PanelTrend(6034, 12410),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BlurPanel[] = R"panel(caption "Blur"
+    row 6032 6033 6031 6034 "Radius /10"
+    text 6031 "Radius/10"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BLUR", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec BlurOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_BLUR, {"GblurDlg", BlurPanel, BlurBars, BlurFill, BlurCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
-    BlurRows, 1};
+    BlurRows, 1, BlurKeywords};

@@ -220,21 +220,97 @@ static const OpRowSpec ApplyCanvasRows[] = {
     {&CanvasEmboss, nullptr, 12750, 0, 0, 1, 0, 1, 0, ""},   // "Emboss"
     {&CanvasGrayEmboss, nullptr, 12760, 0, 0, 1, 0, 1, 0, ""},   // "B+W Emboss"
 };
-const OpSpec ApplyCanvasOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_APPLY_CANVAS, "AppDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ApplyCanvasBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12710, 0, 0, 0, nullptr},  // Radius /10
+    {6022, 6023, 12720, 0, 0, 0, nullptr},  // Amount
+    {6064, 6066, 12740, 0, 0, 0, nullptr},  // Transparency
+    {6074, 6075, 12750, 0, 100, PANEL_ROW_RANGE, nullptr},  // Emboss
+};
+static const OpFillRow ApplyCanvasFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12730, 0, nullptr},
+    {PANEL_FILL_CHECK, 6080, 12760, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow ApplyCanvasCommands[] = {
+    PanelCheck(6031, 12730),
+    PanelCheck(6080, 12760),
+    PanelTrend(6014, 12710),
+    PanelTrend(6024, 12720),
+    PanelTrend(6034, 12730),
+    PanelTrend(6068, 12740),
+    PanelTrend(6076, 12750),
+    PanelTrend(6083, 12760),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ApplyCanvasPanel[] = R"panel(caption "Apply Canvas"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    text 6091 "Highlight Settings"
+    row 6012 6013 6011 6014 "Radius /10"
+    row 6022 6023 6021 6024 "Amount (%)"
+    row 6064 6066 6062 6068 "Transparency"
+    check 6031 "Tile" 6034
+    text 109 "Emboss Settings"
+    row 6074 6075 6073 6076 "Emboss"
+    check 6080 "B+W Emboss" 6083
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ApplyCanvasKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CANVAS", 6, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3), KwInt(4), KwFlag(5)}},
+};
+extern const OpSpec ApplyCanvasOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel, ApplyCanvasBars, ApplyCanvasFill, ApplyCanvasCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    ApplyCanvasRows, 6};
+    ApplyCanvasRows, 6, ApplyCanvasKeywords};
 
 static const OpRowSpec AddTextureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&TextureIntensity, nullptr, 12520, 0, 0, 100, 0, 100, 0, ""},   // "Intensity"
     {&TextureTile, nullptr, 12521, 0, 0, 100, 0, 1, 0, ""},   // "Tile"
 };
-const OpSpec AddTextureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADD_TEXTURE, "TEXTDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AddTextureBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6022, 6023, 12520, 0, 0, 0, nullptr},  // Intensity
+};
+static const OpFillRow AddTextureFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6032, 12521, 0, nullptr},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Intensity"},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow AddTextureCommands[] = {
+    PanelCheck(6032, 12521),
+    PanelTrend(6024, 12520),
+    PanelTrend(6034, 12521),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AddTexturePanel[] = R"panel(caption "Add Texture"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    row 6022 6023 6021 6024 "Intensity"
+    check 6032 "Tile" 6034
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AddTextureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ADDTEXTURE", 2, 1, {KwInt(0), KwFlag(1)}},
+};
+extern const OpSpec AddTextureOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel, AddTextureBars, AddTextureFill, AddTextureCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
-    AddTextureRows, 2};
+    AddTextureRows, 2, AddTextureKeywords};

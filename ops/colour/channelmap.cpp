@@ -93,13 +93,29 @@ static const OpRowSpec ChannelMapRows[] = {
     {&ChannelMapMode, nullptr, 17258, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
     {&ChannelMapSmooth, nullptr, 17278, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Smooth"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ChannelMapPanel[] = R"panel(caption "ChannelMap"
+    radiogroup 1059 "Red" 1035
+    radio 1060 "Green"
+    radio 1061 "Blue"
+    radio 1062 "Luma"
+    radio 1063 "Hue"
+    radio 1064 "Saturation"
+    check 1047 "Smooth"
+    button 1036 "Edit palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ChannelMapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CHANMAP", 2, 1, {KwInt(1), KwInt(2)}},
+};
 const OpSpec ChannelMapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CHANNELMAP, "cmapDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CHANNELMAP, {"cmapDLG", ChannelMapPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},
-    ChannelMapRows, 3};
+    ChannelMapRows, 3, ChannelMapKeywords};
 
 int ChannelMapRegister(int32_t index, int32_t groupId)
 {

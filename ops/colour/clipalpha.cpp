@@ -117,16 +117,52 @@ static const OpRowSpec ClipAlphaRows[] = {
     {&ClipAlphaDisplay, nullptr, 13720, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "Display Clip"
     {&ClipReplaceImage, nullptr, 13730, PARAM_INT, 0, 1, 0, 1, 0, ""},        // (id 13730, no caption text)
 };
-const OpSpec ClipAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CLIP_ALPHA, "ClipADlg", OPF_ALPHA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ClipAlphaCommands[] = {
+    PanelCheck(6011, 13710),
+    PanelCheck(6021, 13720),
+    PanelCheck(6031, 13730),
+    PanelTrend(6012, 13710),
+    PanelTrend(6022, 13720),
+    PanelTrend(6032, 13730),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ClipAlphaPanel[] = R"panel(caption "Clip Alpha"
+    check 6011 "Assign the Result as Source"
+    button 6012 "Trend"
+    check 6021 "Display the clip"
+    button 6022 "Trend"
+    check 6031 "Replace Image"
+    button 6032 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ClipAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CLIPALPHA", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
+extern const OpSpec ClipAlphaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel, nullptr, nullptr, ClipAlphaCommands}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ClipAlphaRows, 3};
+    ClipAlphaRows, 3, ClipAlphaKeywords};
 
-const OpSpec MakeAreaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKE_AREA, "AreDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow MakeAreaCommands[] = {
+    PanelCheck(6011, 0, &MakeAreaUpdateTimeLine),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakeAreaPanel[] = R"panel(caption "Make Area"
+    check 6011 "Update the Time Line with this selection"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakeAreaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEAREA", 1, 1, {KW_VAR_FLAG(MakeAreaUpdateTimeLine)}},
+};
+extern const OpSpec MakeAreaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MAKE_AREA, {"AreDlg", MakeAreaPanel, nullptr, nullptr, MakeAreaCommands}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, MakeAreaKeywords};

@@ -15,11 +15,16 @@ static const OpRowSpec ColorFillRows[] = {
     {&FillColor[1], nullptr, 13920, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Green"
     {&FillColor[2], nullptr, 13930, PARAM_INT, 0, 255, 0, 255, 0, ""},   // "Blue"
 };
-const OpSpec ColorFillOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ColorFillKeywords[] = {
+    // keyword, count, runs, arguments
+    {"COLORFILL", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
+extern const OpSpec ColorFillOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_COLOR_FILL, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),
      OP_PANEL(ColorFillPaint), OP_PANEL(ColorFillParamLookup), OP_PANEL(ColorFillScrollChanged),
      OP_PANEL(ColorFillCommand), OP_PANEL(ColorFillEditLookup), OP_PANEL(ColorFillEditChanged)},
-    ColorFillRows, 3};
+    ColorFillRows, 3, ColorFillKeywords};

@@ -28,9 +28,26 @@ uint32_t ColorGelWorker(uint32_t pixel)
     return WordWith(pixel, GelRamps[0][s], GelRamps[1][s], GelRamps[2][s]);
 }
 
-const OpSpec ColorGelOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COLOR_GEL, "GelDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ColorGelCommands[] = {
+    PanelCheck(6031, 0, &GelRed),
+    PanelCheck(6032, 0, &GelGreen),
+    PanelCheck(6033, 0, &GelBlue),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ColorGelPanel[] = R"panel(caption "Color Gel"
+    check 6031 "Red"
+    check 6032 "Green"
+    check 6033 "Blue"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ColorGelKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GEL", 3, 1, {KW_VAR_FLAG(GelRed), KW_VAR_FLAG(GelGreen), KW_VAR_FLAG(GelBlue)}},
+};
+extern const OpSpec ColorGelOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_COLOR_GEL, {"GelDlg", ColorGelPanel, nullptr, nullptr, ColorGelCommands}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, ColorGelKeywords};

@@ -38,9 +38,41 @@ static const OpRowSpec ColorizeRows[] = {
     {&ColorizeSaturation, nullptr, 14020, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Saturation"
     {&ColorizeApplySaturation, nullptr, 14030, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Apply Sat"
 };
-const OpSpec ColorizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COLORIZE, "HueDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ColorizeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 14010, 0, 0, 0, nullptr},  // Hue
+    {6022, 6023, 14020, 0, 0, 0, nullptr},  // Saturation
+    {6032, 6033, 0, 0, 100, PANEL_ROW_RANGE, &ColorizeLuminance},  // Luminance
+};
+static const OpFillRow ColorizeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 14030, 0, nullptr},
+};
+static const OpCommandRow ColorizeCommands[] = {
+    PanelCheck(6042, 14030),
+    PanelTrend(6014, 14010),
+    PanelTrend(6024, 14020),
+    PanelTrend(6044, 14030),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ColorizePanel[] = R"panel(caption "Colorize"
+    row 6012 6013 6011 6014 "Hue"
+    row 6022 6023 6021 6024 "Saturation"
+    row 6032 6033 6031 6034 "Luminance"
+    check 6042 "Apply Sat"
+    swatch 6600
+    button 6044 "Trend"
+    button 6602 "Set Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ColorizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"COLORIZE", 4, 1, {KwInt(0), KwInt(1), KW_VAR_INT(ColorizeLuminance), KwFlag(2)}},
+};
+extern const OpSpec ColorizeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_COLORIZE, {"HueDlg", ColorizePanel, ColorizeBars, ColorizeFill, ColorizeCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
-    ColorizeRows, 3};
+    ColorizeRows, 3, ColorizeKeywords};

@@ -10,13 +10,11 @@
 struct ImageRecord;
 
 // ---- Relief (3151) ----
-extern const OpSpec ReliefOpRow;
 extern int32_t ReliefDepth;
 int ReliefSetup(ImageRecord* image, int32_t viewIndex);
 int ReliefWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Dither (3152) ----
-extern const OpSpec DitherOpRow;
 extern int32_t DitherCellWidth;
 extern int32_t DitherCellHeight;
 extern int32_t DitherNoiseAmount;
@@ -26,7 +24,6 @@ int SelectionBoxSetup(ImageRecord* image, int32_t viewIndex);
 int DitherWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Elevations (3153) ----
-extern const OpSpec ElevationsOpRow;
 extern int32_t ElevationSeaLevel;
 extern int32_t ElevationShading;
 extern int32_t ElevationUsePalette;
@@ -50,17 +47,12 @@ void EnhanceParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int
 void EnhanceCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Sharpen (3154) ----
-extern const OpSpec SharpenOpRow;
 extern int32_t SharpenAmount;
 extern int32_t SharpenRadius;
 int SharpenSetup(ImageRecord* image, int32_t viewIndex);
 void SharpenWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
-// ---- Blur (3155) ----
-extern const OpSpec BlurOpRow;
-
 // ---- Remove (3156) ----
-extern const OpSpec RemoveOpRow;
 extern int32_t RemoveSamples;
 extern int32_t RemoveSampleCount;   // outline samples the last scan found
 extern int32_t RemoveCapacity;      // what the tables of the last run held
@@ -152,14 +144,12 @@ void MaximumDialogInit(void);
 void MaximumCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Shave (3157) ----
-extern const OpSpec ShaveOpRow;
 extern int32_t ShaveSeverity;
 extern int32_t ShaveDirection;
 int ShaveSetup(ImageRecord* image, int32_t viewIndex);
 void ShaveWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Apply Canvas (3158) ----
-extern const OpSpec ApplyCanvasOpRow;
 extern int32_t CanvasRadius;
 extern int32_t CanvasAmount;
 extern int32_t CanvasTile;
@@ -170,13 +160,11 @@ int ApplyCanvasSetup(ImageRecord* image, int32_t viewIndex);
 int ApplyCanvasWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Add Texture (3719) ----
-extern const OpSpec AddTextureOpRow;
 extern int32_t TextureIntensity;
 extern int32_t TextureTile;
 int AddTextureWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Contour (3159) ----
-extern const OpSpec ContourOpRow;
 extern int32_t ContourLineColor[3];
 extern int32_t ContourBackground[3];
 extern int32_t ContourApplyBackground;
@@ -219,7 +207,6 @@ void EncryptImageDialogInit(void);
 void EncryptImageCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Color Fill (3186) ----
-extern const OpSpec ColorFillOpRow;
 extern int32_t FillColor[3];
 void ColorFillPanelOpen(void);
 void ColorFillDialogInit(void);
@@ -263,7 +250,6 @@ void MeasureDialogInit(void);
 void MeasureCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Colorize (3188) ----
-extern const OpSpec ColorizeOpRow;
 extern int32_t ColorizeHue;
 extern int32_t ColorizeSaturation;
 extern int32_t ColorizeApplySaturation;
@@ -271,26 +257,21 @@ extern int32_t ColorizeLuminance;     // only for the panel's swatch and the col
 void ColorizeWorker(uint8_t* pixel, int32_t level);
 
 // ---- Contrast (3181) ----
-extern const OpSpec ContrastOpRow;
 extern int32_t ContrastAmount;
 
 // ---- Brightness (3182) ----
-extern const OpSpec BrightnessOpRow;
 extern int32_t BrightnessAmount;
 
 // ---- Gamma (3183) ----
-extern const OpSpec GammaOpRow;
 extern int32_t GammaAmount;
 int GammaSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- ForceDyn (3219) ----
-extern const OpSpec ForceDynOpRow;
 extern int32_t ForceDynRowStride;
 int ForceDynSetup(ImageRecord* image, int32_t viewIndex);
 int ForceDynWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Balance (3184) ----
-extern const OpSpec BalanceOpRow;
 extern int32_t BalanceForceRange;
 extern int32_t BalanceTarget[3];
 int BalanceSetup(ImageRecord* image, int32_t viewIndex);
@@ -298,7 +279,6 @@ int BalanceSetup(ImageRecord* image, int32_t viewIndex);
 int BalanceApply(void);
 
 // ---- Histogram (3185) ----
-extern const OpSpec HistogramOpRow;
 extern int32_t HistogramGather;
 extern int32_t HistogramBrightness;   // the standard adjustment, -100..100
 extern int32_t HistogramContrast;
@@ -320,7 +300,6 @@ void HistogramApplyAdjustment(void);
 void HistogramProfileEdit(void);
 
 // ---- Sample (3187) ----
-extern const OpSpec SampleOpRow;
 extern int32_t SampleMakeKey;
 extern int32_t SampleExtremes;
 extern int32_t SampleColor[3];        // the mean colour Sample measured, R, G, B
@@ -331,7 +310,6 @@ extern int32_t BalanceLevelScale;     //   and 255000 / span
 int SampleWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Remap (3189) ----
-extern const OpSpec RemapOpRow;
 extern int32_t RemapNearness;
 extern int32_t RemapOffset;
 extern int32_t RemapFirstShown;       // first entry shown in the panel's palette strips
@@ -347,12 +325,10 @@ void ChannelMapDialogInit(void);
 void ChannelMapCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Build Palette (3178) ----
-extern const OpSpec BuildPaletteOpRow;
 // BuildPaletteFrom over ActionImage's OpRegion; its switches are display/colorusage.h's.
 int BuildPalette(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Alpha (3192) ----
-extern const OpSpec MakeAlphaOpRow;
 extern int32_t MakeAlphaWithSource;
 extern int32_t MakeAlphaMode;
 extern int32_t MakeAlphaLevel;       // "Alpha Level", held to 0..255 by the setup
@@ -361,7 +337,6 @@ int MakeAlphaSetup(ImageRecord* image, int32_t viewIndex);
 int MakeAlphaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Key to Alpha (3193) ----
-extern const OpSpec KeyToAlphaOpRow;
 extern int32_t KeyInverse;
 extern int32_t KeySoftMatch;
 int AlphaOpSetup(ImageRecord* image, int32_t viewIndex);
@@ -370,17 +345,14 @@ int32_t KeyToAlphaValue(const uint8_t* pixel);
 void KeyToAlphaWorker(uint8_t* pixel, int32_t level);
 
 // ---- Invert Alpha (3194) ----
-extern const OpSpec InvertAlphaOpRow;
 void InvertAlphaWorker(uint8_t* pixel, int32_t level);
 
 // ---- Harden Alpha (3195) ----
-extern const OpSpec HardenAlphaOpRow;
 extern int32_t HardenThreshold;
 extern int32_t HardenAmount;
 void HardenAlphaWorker(uint8_t* pixel, int32_t level);
 
 // ---- Soften Alpha (3196) ----
-extern const OpSpec SoftenAlphaOpRow;
 extern int32_t SoftenRadius;
 extern uint8_t* SoftenFalloffTable;   // "salmap": the alpha ceilings, from Setup to Finish
 int SoftenAlphaSetup(ImageRecord* image, int32_t viewIndex);
@@ -388,7 +360,6 @@ void SoftenAlphaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 int SoftenAlphaFinish(ImageRecord* image, int32_t viewIndex);
 
 // ---- Promote RGB (3223) ----
-extern const OpSpec PromoteRGBOpRow;
 extern int32_t PromoteRed;
 extern int32_t PromoteGreen;
 extern int32_t PromoteBlue;
@@ -399,30 +370,25 @@ int PromoteRgbSetup(ImageRecord* image, int32_t viewIndex);
 int PromoteRgbWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Sample A (3726) ----
-extern const OpSpec SampleAOpRow;
 extern int32_t SampleAMethod;
 int SampleASetup(ImageRecord* image, int32_t viewIndex);
 int SampleAWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Shave Alpha (3197) ----
-extern const OpSpec ShaveAlphaOpRow;
 extern int32_t ShaveBumpSize;
 void ShaveAlphaWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Clip Alpha (3176) ----
-extern const OpSpec ClipAlphaOpRow;
 extern int32_t ClipAlphaAssignSource;
 extern int32_t ClipAlphaDisplay;
 extern int32_t ClipReplaceImage;
 int ClipAlphaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Make Area (3191) ----
-extern const OpSpec MakeAreaOpRow;
 int MakeAreaSetup(ImageRecord* image, int32_t viewIndex);
 int MakeAreaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Gouache (3166) ----
-extern const OpSpec GouacheOpRow;
 extern int32_t GouacheRadius;
 extern int32_t GouacheIntensity;
 extern int64_t GouacheRadiusSquared;
@@ -430,13 +396,11 @@ int GouacheSetup(ImageRecord* image, int32_t viewIndex);
 void GouacheWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Toonize (3218) ----
-extern const OpSpec ToonizeOpRow;
 extern int32_t ToonizeStride;
 int ToonizeSetup(ImageRecord* image, int32_t viewIndex);
 int ToonizeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Oil Painting (3711) ----
-extern const OpSpec OilPaintingOpRow;
 extern int32_t OilLayers;
 uint32_t OilPaintingWorker(uint32_t pixel, int32_t x, int32_t y);
 
@@ -450,63 +414,51 @@ void WatercolorParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, 
 void WatercolorCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Pseudo Color (3712) ----
-extern const OpSpec PseudoColorOpRow;
 uint32_t PseudoColorWorker(uint32_t pixel);
 
 // ---- False Color (3714) ----
-extern const OpSpec FalseColorOpRow;
 uint32_t FalseColorWorker(uint32_t pixel);
 
 // ---- Solarize (3715) ----
-extern const OpSpec SolarizeOpRow;
 extern int32_t SolarizeRamps[3][768];
 int SolarizeSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t SolarizeWorker(uint32_t pixel);
 
 // ---- Blue Print (3716) ----
-extern const OpSpec BluePrintOpRow;
 int BluePrintSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Monochrome (3179) ----
-extern const OpSpec MonochromeOpRow;
 extern int32_t MonochromeLuminance;
 uint32_t MonochromeWorker(uint32_t pixel);
 
 // ---- Negative (3115) ----
-extern const OpSpec NegativeOpRow;
 extern int32_t NegativeMode;
 extern int32_t NegativeChannel[3];   // which of the mode's three channels are inverted
 extern int32_t NegativeBlack;
 uint32_t NegativeWorker(uint32_t pixel);
 
 // ---- Adjust Hue (3722) ----
-extern const OpSpec AdjustHueOpRow;
 extern int32_t HueChange;
 uint32_t AdjustHueWorker(uint32_t pixel);
 
 // ---- Saturation (3723) ----
-extern const OpSpec SaturationOpRow;
 extern int32_t SaturationPercent;
 uint32_t SaturationWorker(uint32_t pixel);
 
 // ---- Adjust Value (3724) ----
-extern const OpSpec AdjustValueOpRow;
 extern int32_t ValueChange;
 uint32_t AdjustValueWorker(uint32_t pixel);
 
 // ---- Glare (3717) ----
-extern const OpSpec GlareOpRow;
 extern int32_t GlareIncrease;
 extern int32_t GlareAmount;
 uint32_t GlareWorker(uint32_t pixel);
 
 // ---- Antique (3713) ----
-extern const OpSpec AntiqueOpRow;
 extern int32_t AntiqueMode;
 uint32_t AntiqueWorker(uint32_t pixel);
 
 // ---- Color Gel (3725) ----
-extern const OpSpec ColorGelOpRow;
 extern int32_t GelRed;
 extern int32_t GelGreen;
 extern int32_t GelBlue;
@@ -515,7 +467,6 @@ int ColorGelSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t ColorGelWorker(uint32_t pixel);
 
 // ---- NTSC Filter (3751) ----
-extern const OpSpec NtscFilterOpRow;
 extern int32_t NtscFilter;
 extern int32_t NtscLimit;
 extern int32_t NtscFilterWidths[3];   // box widths of R, G, B, set by the setup
@@ -523,7 +474,6 @@ int NtscFilterSetup(ImageRecord* image, int32_t viewIndex);
 uint32_t NtscFilterWorker(uint32_t pixel, int32_t x, int32_t y);
 
 // ---- Frame Rates (3752) ----
-extern const OpSpec FrameRatesOpRow;
 extern int32_t FrameRateMethod;
 extern int32_t FrameRateTarget;
 extern int32_t FrameRateInterlace;
@@ -534,7 +484,6 @@ int FrameRatesSetup(ImageRecord* image, int32_t viewIndex);
 int FrameRatesWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Makefields (3222) ----
-extern const OpSpec MakefieldsOpRow;
 extern int32_t FieldDominanceSwitch;
 extern int32_t FieldReplaceFrame;
 extern ImageRecord* MakefieldsImage;
@@ -542,7 +491,6 @@ int MakefieldsSetup(ImageRecord* image, int32_t viewIndex);
 int MakefieldsWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Film Grain (3753) ----
-extern const OpSpec FilmGrainOpRow;
 extern int32_t GrainWidth;
 extern int32_t GrainHeight;
 extern int32_t GrainIntensity;
@@ -610,23 +558,18 @@ extern char AnnotationKept[304];     // at most 303 characters
 extern int32_t ResolutionKept[2];    // DPI's and Aspect Ratio's x and y
 
 // ---- Aspect Ratio (3757) ----
-extern const OpSpec AspectRatioOpRow;
 int AspectRatioSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- DPI (3756) ----
-extern const OpSpec DpiOpRow;
 int DpiSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Author Name (3754) ----
-extern const OpSpec AuthorNameOpRow;
 int AuthorNameSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Annotation (3755) ----
-extern const OpSpec AnnotationOpRow;
 int AnnotationSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Copyright (3758) ----
-extern const OpSpec CopyrightOpRow;
 int CopyrightSetup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Shared by many operations ----

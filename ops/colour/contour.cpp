@@ -82,20 +82,93 @@ static const OpRowSpec ContourRows[] = {
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
     {&ContourEdgeDetection, nullptr, 12690, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Edge Detection"
 };
-const OpSpec ContourOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONTOUR, "ContourDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ContourBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12770, 0, 0, 0, nullptr},  // Red
+    {6022, 6023, 12780, 0, 0, 0, nullptr},  // Green
+    {6032, 6033, 12790, 0, 0, 0, nullptr},  // Blue
+    {6054, 6056, 12840, 0, 0, 0, nullptr},  // Red backgound
+    {6064, 6066, 12850, 0, 0, 0, nullptr},  // Green background
+    {6074, 6075, 12860, 0, 0, 0, nullptr},  // Blue background
+    {6081, 6082, 12880, 1, 255, PANEL_ROW_RANGE, nullptr},  // Interval
+};
+static const OpFillRow ContourFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 12870, 0, nullptr},
+    {PANEL_FILL_CHECK, 6090, 12690, 0, nullptr},
+    {PANEL_FILL_CAPTION, 6080, 0, 0, "Interval"},
+};
+static const OpCommandRow ContourCommands[] = {
+    PanelCheck(6042, 12870),
+    PanelCheck(6090, 12690),
+    PanelTrend(6014, 12770),
+    PanelTrend(6024, 12780),
+    PanelTrend(6034, 12790),
+    PanelTrend(6044, 12870),
+    PanelTrend(6058, 12840),
+    PanelTrend(6068, 12850),
+    PanelTrend(6076, 12860),
+    PanelTrend(6083, 12880),
+    PanelTrend(6091, 12690),
+    PanelColor(6602, 12770, 12780, 12790),
+    PanelColor(6603, 12840, 12850, 12860, "Background"),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ContourPanel[] = R"panel(caption "Contour"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    row 6054 6056 6052 6058 "Red backgound"
+    row 6064 6066 6062 6068 "Green background"
+    row 6074 6075 6073 6076 "Blue background"
+    row 6081 6082 6080 6083 "Interval"
+    check 6042 "Apply Background"
+    check 6090 "Edge Detection"
+    text 6080 "Interval"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6091 "Trend"
+    button 6602 "Set"
+    button 6603 "Set"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ContourKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONTOUR", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwInt(7), KwFlag(8)}},
+};
+extern const OpSpec ContourOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CONTOUR, {"ContourDlg", ContourPanel, ContourBars, ContourFill, ContourCommands}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    ContourRows, 9};
+    ContourRows, 9, ContourKeywords};
 
 static const OpRowSpec BluePrintRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ContourInterval, nullptr, 12880, PARAM_INT, 1, 256, 1, 256, 0, ""},   // "Interval"
 };
-const OpSpec BluePrintOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BLUE_PRINT, "BprintDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow BluePrintBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12880, 1, 255, PANEL_ROW_RANGE, nullptr},  // Interval
+};
+static const OpFillRow BluePrintFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Interval"},
+};
+static const OpCommandRow BluePrintCommands[] = {
+    PanelTrend(6034, 12880),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BluePrintPanel[] = R"panel(caption "Blue Print"
+    row 6032 6033 6031 6034 "Interval"
+    text 6031 "Interval"
+)panel";
+extern const OpSpec BluePrintOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel, BluePrintBars, BluePrintFill, BluePrintCommands}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
     BluePrintRows, 1};

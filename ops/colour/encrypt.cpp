@@ -147,12 +147,21 @@ static const OpRowSpec EncryptImageRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {EncryptPassword, nullptr, 17369, PARAM_TEXT1, 0, 0, 0, 0, 0, ""},   // "Password"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EncryptImagePanel[] = R"panel(caption "Encrypt"
+    edit 10102 "Password (8 or more letters, up to 50)"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec EncryptImageKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ENCRYPT", 1, 1, {KwText(0)}},
+};
 const OpSpec EncryptImageOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENCRYPT_IMAGE, "encryptDLG", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ENCRYPT_IMAGE, {"encryptDLG", EncryptImagePanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
-    EncryptImageRows, 1};
+    EncryptImageRows, 1, EncryptImageKeywords};
 
 int EncryptImageRegister(int32_t index, int32_t groupId)
 {

@@ -10,9 +10,17 @@ uint32_t FalseColorWorker(uint32_t pixel)
     return WordWith(pixel, WordBlue(pixel), WordRed(pixel), WordGreen(pixel));
 }
 
-const OpSpec FalseColorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FALSE_COLOR, "None3Dlg", OPF_BANDS,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FalseColorPanel[] = R"panel(caption "False Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FalseColorKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FALSEC", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec FalseColorOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FALSE_COLOR, {"None3Dlg", FalseColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, FalseColorKeywords};

@@ -134,9 +134,39 @@ static const OpRowSpec FilmGrainRows[] = {
     {&GrainSeed, nullptr, 17050, PARAM_INT, 0, 9999, 0, 99999, 0, ""},        // "Seed Value"
     {&GrainPolychromatic, nullptr, 17070, PARAM_INT, 0, 1, 0, 1, 0, ""},      // (id 17070, no caption text)
 };
-const OpSpec FilmGrainOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FILM_GRAIN, "GrainDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow FilmGrainBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17020, 0, 0, 0, nullptr},  // Grain Width
+    {6022, 6023, 17030, 0, 0, 0, nullptr},  // Grain Height
+    {6032, 6033, 17040, 0, 0, 0, nullptr},  // Intensity
+    {6054, 6056, 17050, 0, 0, 0, nullptr},  // Seed Value
+};
+static const OpCommandRow FilmGrainCommands[] = {
+    PanelCheck(6062, 17070),
+    PanelTrend(6014, 17020),
+    PanelTrend(6024, 17030),
+    PanelTrend(6034, 17040),
+    PanelTrend(6058, 17050),
+    PanelTrend(6064, 17070),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FilmGrainPanel[] = R"panel(caption "Film Grain"
+    row 6012 6013 6011 6014 "Grain Width"
+    row 6022 6023 6021 6024 "Grain Height"
+    row 6032 6033 6031 6034 "Intensity"
+    row 6054 6056 6052 6058 "Random Seed"
+    check 6062 "Polychromatic"
+    button 6064 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FilmGrainKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FILMGRAIN", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
+extern const OpSpec FilmGrainOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel, FilmGrainBars, nullptr, FilmGrainCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
-    FilmGrainRows, 5};
+    FilmGrainRows, 5, FilmGrainKeywords};

@@ -70,13 +70,25 @@ static const OpRowSpec FlickerRows[] = {
     {&FlickerMax, nullptr, 17404, PARAM_INT, -100, 100, -500, 500, 0, ""},        // "Max Change (%)"
     {&FlickerMin, nullptr, 17405, PARAM_INT, -50, 50, -250, 250, 0, ""},          // "Min Change (%)"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FlickerPanel[] = R"panel(caption "Flicker"
+    row 1094 10102 0 1034 "Seed"
+    row 1098 10103 0 0 "Probability 1/"
+    row 1099 10104 0 1036 "Max Change %"
+    row 1100 10105 0 1037 "Min Change %"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlickerKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLICKER", 4, 1, {KwInt(0), KwClamp(1, 1, INT32_MAX), KwInt(2), KwInt(3)}},
+};
 const OpSpec FlickerOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLICKER, "flickerDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FLICKER, {"flickerDLG", FlickerPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,
      OP_PANEL(FlickerCommand), nullptr, nullptr},
-    FlickerRows, 4};
+    FlickerRows, 4, FlickerKeywords};
 
 int FlickerRegister(int32_t index, int32_t groupId)
 {

@@ -57,9 +57,17 @@ int ForceDynWorker(uint8_t* pixels, uint8_t* mask)
     return 0;
 }
 
-const OpSpec ForceDynOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FORCEDYN, "FORCEDDLG", OPF_KEEPS_TO_AREA,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ForceDynPanel[] = R"panel(caption "ForceDyn"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ForceDynKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FORCED", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec ForceDynOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FORCEDYN, {"FORCEDDLG", ForceDynPanel}, OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, ForceDynKeywords};

@@ -106,9 +106,41 @@ static const OpRowSpec FrameRatesRows[] = {
     {&FrameRateTarget, nullptr, 16090, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "NTSC/PAL"
     {&FrameRateInterlace, nullptr, 17010, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Interlace Method"
 };
-const OpSpec FrameRatesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FRAME_RATES, "FrmDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow FrameRatesFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 16080, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 16080, 1, nullptr},
+    {PANEL_FILL_RADIO, 6021, 16090, 0, nullptr},
+    {PANEL_FILL_RADIO, 6022, 16090, 1, nullptr},
+};
+static const OpCommandRow FrameRatesCommands[] = {
+    PanelRadio(6011, 16080, 0),
+    PanelRadio(6012, 16080, 1),
+    PanelRadio(6021, 16090, 0),
+    PanelRadio(6022, 16090, 1),
+    PanelTrend(6024, 16090),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FrameRatesPanel[] = R"panel(caption "Frame Rate"
+    radiogroup 6011 "Interlace aware"
+    radio 6012 "Frame repeat"
+    button 6016 "Trend"
+    radiogroup 6021 "to NTSC (24 --> 30)"
+    radio 6022 "to PAL (24 --> 25)"
+    button 6024 "Trend"
+    radiogroup 6013 "Interlace method 0"
+    radio 6014 "Interlace method 1"
+    radio 6015 "Interlace method 2"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FrameRatesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FRATE", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
+extern const OpSpec FrameRatesOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel, nullptr, FrameRatesFill, FrameRatesCommands}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
-    FrameRatesRows, 3};
+    FrameRatesRows, 3, FrameRatesKeywords};

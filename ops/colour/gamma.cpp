@@ -46,9 +46,26 @@ static const OpRowSpec GammaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&GammaAmount, nullptr, 14310, PARAM_INT, -200, 200, -99999, 99999, 0, ""},   // "Amount"
 };
-const OpSpec GammaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GAMMA, "GammaDlg", OPF_BANDS | OPF_COMBINES,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow GammaBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {0, 6033, 14310, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow GammaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Gamma"},
+};
+static const OpCommandRow GammaCommands[] = {
+    PanelTrend(6034, 14310),
+};
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GammaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GAMMA", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec GammaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_GAMMA, {"GammaDlg", nullptr, GammaBars, GammaFill, GammaCommands}, OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    GammaRows, 1};
+    GammaRows, 1, GammaKeywords};

@@ -28,9 +28,39 @@ static const OpRowSpec GlareRows[] = {
     {&GlareIncrease, nullptr, 12530, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Glare Setting"
     {&GlareAmount, nullptr, 12540, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Glare Amount"
 };
-const OpSpec GlareOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GLARE, "REGDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow GlareBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6022, 6023, 12540, 0, 0, 0, nullptr},  // Glare Amount
+};
+static const OpFillRow GlareFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 12530, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 12530, 1, nullptr},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+};
+static const OpCommandRow GlareCommands[] = {
+    PanelRadio(6011, 12530, 0),
+    PanelRadio(6012, 12530, 1),
+    PanelTrend(6014, 12530),
+    PanelTrend(6024, 12540),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char GlarePanel[] = R"panel(caption "Glare"
+    row 6022 6023 6021 6024 "Glare Amount"
+    radio 6011 "Glare Setting 0"
+    radio 6012 "Glare Setting 1"
+    text 6021 "Amount"
+    button 6014 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GlareKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GLARE", 2, 1, {KwFlag(0), KwInt(1)}},
+};
+extern const OpSpec GlareOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_GLARE, {"REGDlg", GlarePanel, GlareBars, GlareFill, GlareCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
-    GlareRows, 2};
+    GlareRows, 2, GlareKeywords};

@@ -68,9 +68,36 @@ static const OpRowSpec GouacheRows[] = {
     {&GouacheRadius, nullptr, 12420, PARAM_INT, 0, 20, 0, 80, 0, ""},   // "Radius"
     {&GouacheIntensity, nullptr, 12430, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Intensity"
 };
-const OpSpec GouacheOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GOUACHE, "GUADLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow GouacheBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12420, 0, 0, 0, nullptr},  // Radius
+    {6044, 6046, 12430, 0, 0, 0, nullptr},  // Intensity
+};
+static const OpFillRow GouacheFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Radius"},
+    {PANEL_FILL_CAPTION, 6042, 0, 0, "Intensity"},
+};
+static const OpCommandRow GouacheCommands[] = {
+    PanelTrend(6034, 12420),
+    PanelTrend(6048, 12430),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char GouachePanel[] = R"panel(caption "Gouache"
+    row 6032 6033 6031 6034 "Radius"
+    row 6044 6046 6042 6048 "Intensity"
+    text 6031 "Radius"
+    text 6042 "Intensity"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GouacheKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GOUACHE", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec GouacheOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_GOUACHE, {"GUADLG", GouachePanel, GouacheBars, GouacheFill, GouacheCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
-    GouacheRows, 2};
+    GouacheRows, 2, GouacheKeywords};

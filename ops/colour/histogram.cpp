@@ -207,10 +207,43 @@ static const OpRowSpec HistogramRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&HistogramGather, nullptr, 14510, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Gather"
 };
-const OpSpec HistogramOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead
-    OP_HISTOGRAM, "HistDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow HistogramBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 0, -100, 100, PANEL_ROW_RANGE, &HistogramBrightness},  // Brightness
+    {6044, 6046, 0, -100, 100, PANEL_ROW_RANGE, &HistogramContrast},  // Contrast
+};
+static const OpFillRow HistogramFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6052, 14510, 0, nullptr},
+};
+static const OpCommandRow HistogramCommands[] = {
+    PanelCheck(6052, 14510),
+    PanelTrend(6054, 14510),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char HistogramPanel[] = R"panel(caption "Histogram"
+    space 150
+    group 6324 "Standard Adjustments"
+    row 6032 6033 6031 0 "Brightness"
+    row 6044 6046 6042 0 "Contrast"
+    button 6034 "Apply"
+    endgroup
+    check 6052 "Gather Histogram" 6054
+    check 6062 "Independent R,G,B"
+    button 6011 "Show Map"
+    button 6012 "Reset Map"
+    button 6013 "Histogram Equalize"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec HistogramKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HISTO", 1, 1, {KwFlag(0)}},
+};
+extern const OpSpec HistogramOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place, run instead
+    OP_HISTOGRAM, {"HistDlg", HistogramPanel, HistogramBars, HistogramFill, HistogramCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
-    HistogramRows, 1, nullptr, HistogramRunInstead};
+    HistogramRows, 1, HistogramKeywords, nullptr, HistogramRunInstead};

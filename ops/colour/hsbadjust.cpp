@@ -104,31 +104,82 @@ static const OpRowSpec AdjustHueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&HueChange, nullptr, 10470, PARAM_INT, -180, 180, -180, 280, 0, ""},   // "Hue Adjust"
 };
-const OpSpec AdjustHueOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADJUST_HUE, "HUESDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AdjustHueBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10470, 0, 0, 0, nullptr},  // Hue Adjust
+};
+static const OpCommandRow AdjustHueCommands[] = {
+    PanelTrend(6034, 10470),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AdjustHuePanel[] = R"panel(caption "Adjust Hue"
+    row 6032 6033 6031 6034 "Hue Adjust"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AdjustHueKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HUE", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec AdjustHueOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel, AdjustHueBars, nullptr, AdjustHueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustHueRows, 1};
+    AdjustHueRows, 1, AdjustHueKeywords};
 
 static const OpRowSpec SaturationRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SaturationPercent, nullptr, 10480, PARAM_INT, -100, 100, -100, 100, 0, ""},   // "Saturation Adjust"
 };
-const OpSpec SaturationOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SATURATION, "SATDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SaturationBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10480, 0, 0, 0, nullptr},  // Saturation Adjust
+};
+static const OpCommandRow SaturationCommands[] = {
+    PanelTrend(6034, 10480),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SaturationPanel[] = R"panel(caption "Saturation"
+    row 6032 6033 6031 6034 "Saturation Adjust"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SaturationKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAT", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec SaturationOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SATURATION, {"SATDlg", SaturationPanel, SaturationBars, nullptr, SaturationCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
-    SaturationRows, 1};
+    SaturationRows, 1, SaturationKeywords};
 
 static const OpRowSpec AdjustValueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ValueChange, nullptr, 10490, PARAM_INT, -100, 100, -100, 100, 0, ""},   // (id 10490, no caption text)
 };
-const OpSpec AdjustValueOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADJUST_VALUE, "VALDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AdjustValueBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10490, 0, 0, 0, nullptr},  // Value Change%:
+};
+static const OpCommandRow AdjustValueCommands[] = {
+    PanelTrend(6034, 10490),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AdjustValuePanel[] = R"panel(caption "Adjust Value"
+    row 6032 6033 6031 6034 "Value Change%:"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AdjustValueKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VALUE", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec AdjustValueOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel, AdjustValueBars, nullptr, AdjustValueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustValueRows, 1};
+    AdjustValueRows, 1, AdjustValueKeywords};

@@ -684,13 +684,33 @@ static const OpRowSpec RipRows[] = {
     {&RipCriterion, nullptr, 17276, PARAM_INT, 0, 6, 0, 6, 0, ""},             // "RIP Mode"
     {&RipExcludeWorst, nullptr, 17302, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Exclude Worst"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RipPanel[] = R"panel(caption "RIP"
+    ring 1047 1048 1049 1050 1051 1052 1053 1054 "Metric"
+    ring 1055 1056 1057 1058 1059 1060 1061 1062 "Rebuild"
+    check 1069 "Ignore Worst"
+    row 1094 10102 0 0 "Threshold"
+    text -1 "Criteria"
+    radiogroup 1063 "Luma"
+    radio 1064 "Hue"
+    radio 1065 "Saturation"
+    radio 1066 "Red"
+    radio 1067 "Green"
+    radio 1068 "Blue"
+    radio 1082 "AbsRGB"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RipKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RIP", 19, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(16), KwInt(17), KwFlag(18)}},
+};
 const OpSpec RipOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RIP, "riptDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RIP, {"riptDLG", RipPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
      nullptr},
-    RipRows, 19};
+    RipRows, 19, RipKeywords};
 
 int RipRegister(int32_t index, int32_t groupId)
 {
@@ -702,13 +722,23 @@ static const OpRowSpec RisRows[] = {
     {&RisVertical, nullptr, 17421, PARAM_INT, 1, 100, 1, 100, 0, ""},     // "Vertical %"
     {&RisHorizontal, nullptr, 17422, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Horizontal %"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RisPanel[] = R"panel(caption "RIS"
+    row 1094 10102 0 1034 "Vertical %"
+    row 1095 10103 0 1035 "Horizontal %"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RisKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RIS", 2, 1, {KwClamp(0, 1, 100), KwClamp(1, 1, 100)}},
+};
 const OpSpec RisOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RIS, "risDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RIS, {"risDLG", RisPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
      nullptr},
-    RisRows, 2};
+    RisRows, 2, RisKeywords};
 
 int RisRegister(int32_t index, int32_t groupId)
 {
@@ -720,13 +750,23 @@ static const OpRowSpec RicRows[] = {
     {&RicReplace, nullptr, 17419, PARAM_INT, 1, 100, 1, 100, 0, ""},   // "Replace %"
     {&RicSize, nullptr, 17420, PARAM_INT, 1, 40, 1, 10000, 0, ""},     // "Size"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RicPanel[] = R"panel(caption "RIC"
+    row 1094 10102 0 1034 "Replace %"
+    row 1095 10103 0 1035 "Size"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RicKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RIC", 2, 1, {KwClamp(0, 1, 100), KwClamp(1, 1, INT32_MAX)}},
+};
 const OpSpec RicOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RIC, "ricDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RIC, {"ricDLG", RicPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
      nullptr},
-    RicRows, 2};
+    RicRows, 2, RicKeywords};
 
 int RicRegister(int32_t index, int32_t groupId)
 {

@@ -71,13 +71,34 @@ static const OpRowSpec JitterRows[] = {
     {&JitterBarColor[2], nullptr, 17399, PARAM_INT, 0, 255, 0, 255, 0, ""},           // "Interstatial Region (Blue)"
     {&JitterBarColor[3], nullptr, 17400, PARAM_INT, 0, 255, 0, 255, 0, ""},           // "Interstatial Region (Alpha)"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char JitterPanel[] = R"panel(caption "Jitter"
+    row 1094 10102 0 1035 "Seed"
+    row 1095 10103 0 1036 "Probablility 1/"
+    row 1096 10105 0 1038 "Spoke Interval"
+    row 1097 10106 0 1037 "Max Spokes"
+    row 1099 10104 0 1039 "Interstitial Region"
+    text -1 "Bar Color"
+    row 1100 10107 0 0 "R"
+    row 1101 10108 0 0 "G"
+    row 1102 10109 0 0 "B"
+    row 1103 10110 0 0 "A"
+    radiogroup 1059 "Up"
+    radio 1060 "Down"
+    radio 1061 "Random"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec JitterKeywords[] = {
+    // keyword, count, runs, arguments
+    {"JITTER", 10, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9)}},
+};
 const OpSpec JitterOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_JITTER, "jitterDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_JITTER, {"jitterDLG", JitterPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr,
      OP_PANEL(JitterCommand), nullptr, nullptr},
-    JitterRows, 10};
+    JitterRows, 10, JitterKeywords};
 
 int JitterRegister(int32_t index, int32_t groupId)
 {

@@ -116,12 +116,29 @@ static const OpRowSpec HRemoveRows[] = {
     {&HRemoveChannels[6], nullptr, 17323, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Remove Value"
     {&HRemoveMode, nullptr, 17324, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char HRemovePanel[] = R"panel(caption "HRemove"
+    radiogroup 1059 "RGBA"
+    radio 1060 "HSV"
+    check 1047 "Red"
+    check 1048 "Green"
+    check 1049 "Blue"
+    check 1050 "Alpha"
+    check 1067 "Hue"
+    check 1051 "Saturation"
+    check 1052 "Value"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec HRemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"HREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
+};
 const OpSpec HRemoveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_HREMOVE, "HREMOVEDLG", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_HREMOVE, {"HREMOVEDLG", HRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
-    HRemoveRows, 8};
+    HRemoveRows, 8, HRemoveKeywords};
 
 int HRemoveRegister(int32_t index, int32_t groupId)
 {
@@ -139,12 +156,29 @@ static const OpRowSpec VRemoveRows[] = {
     {&VRemoveChannels[6], nullptr, 17315, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Remove Value"
     {&VRemoveMode, nullptr, 17316, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "RGBA/HSV"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char VRemovePanel[] = R"panel(caption "VRemove"
+    radiogroup 1059 "RGBA"
+    radio 1060 "HSV"
+    check 1047 "Red"
+    check 1048 "Green"
+    check 1049 "Blue"
+    check 1050 "Alpha"
+    check 1067 "Hue"
+    check 1051 "Saturation"
+    check 1052 "Value"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec VRemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
+};
 const OpSpec VRemoveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_VREMOVE, "VREMOVEDLG", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_VREMOVE, {"VREMOVEDLG", VRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
-    VRemoveRows, 8};
+    VRemoveRows, 8, VRemoveKeywords};
 
 int VRemoveRegister(int32_t index, int32_t groupId)
 {

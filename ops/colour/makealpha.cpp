@@ -147,20 +147,87 @@ static const OpRowSpec MakeAlphaRows[] = {
     {&MakeAlphaWithSource, nullptr, 14620, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "With Source"
     {&MakeAlphaMode, nullptr, 14590, PARAM_INT, 0, 2, 0, 2, 0, ""},           // "Add/subtract"
 };
-const OpSpec MakeAlphaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKE_ALPHA, "AlphaDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MakeAlphaFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 14610, 0, nullptr},
+    {PANEL_FILL_RADIO, 6031, 14590, 0, nullptr},
+    {PANEL_FILL_RADIO, 6032, 14590, 1, nullptr},
+    {PANEL_FILL_RADIO, 6033, 14590, 2, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MakeAlphaCommands[] = {
+    PanelCheck(6011, 14610),
+    PanelCheck(6021, 14620),
+    PanelRadio(6031, 14590, 0),
+    PanelRadio(6032, 14590, 1),
+    PanelRadio(6033, 14590, 2),
+    PanelTrend(6012, 14610),
+    PanelTrend(6022, 14620),
+    PanelTrend(6034, 14590),
+    PanelUnsigned(10103, &MakeAlphaLevel, 0, 255),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakeAlphaPanel[] = R"panel(caption "Make Alpha"
+    check 6011 "Mask with Existing Alpha"
+    button 6012 "Trend"
+    check 6021 "Mask with Source Luminance"
+    button 6022 "Trend"
+    radiogroup 6031 "Replace entire alpha channel"
+    radio 6032 "Add to existing alpha"
+    radio 6033 "Subtract from alpha channel"
+    button 6034 "Trend"
+    edit 10103 "Alpha Level:"
+    button 1034 "<-- Sample Alpha"
+    combo 6500 "Source Image"
+    button 6502 "Load Source"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakeAlphaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEALPHA", 4, 1, {KwFlag(1), KwFlag(0), KwInt(2), KW_VAR_INT(MakeAlphaLevel)}},
+};
+extern const OpSpec MakeAlphaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel, nullptr, MakeAlphaFill, MakeAlphaCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    MakeAlphaRows, 3};
+    MakeAlphaRows, 3, MakeAlphaKeywords};
 
 static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SampleAMethod, nullptr, 3730, PARAM_INT, 0, 2, 0, 2, 0, ""},   // "Mode"
 };
-const OpSpec SampleAOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SAMPLE_A, "SAMPLEALPHA", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow SampleAFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 1059, 3730, 0, nullptr},
+    {PANEL_FILL_RADIO, 1060, 3730, 1, nullptr},
+    {PANEL_FILL_RADIO, 1061, 3730, 2, nullptr},
+};
+static const OpCommandRow SampleACommands[] = {
+    PanelRadioAlways(1059, 3730, 0),
+    PanelRadioAlways(1060, 3730, 1),
+    PanelRadioAlways(1061, 3730, 2),
+    PanelUnsigned(10102, &SampledAlphaLevel, 0, 255),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SampleAPanel[] = R"panel(caption "Sample Alpha"
+    edit 10102 "Alpha Level"
+    radiogroup 1059 "Average"
+    radio 1060 "Minimum"
+    radio 1061 "Maximum"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SampleAKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAMPLEA", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec SampleAOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel, nullptr, SampleAFill, SampleACommands}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
-    SampleARows, 1};
+    SampleARows, 1, SampleAKeywords};

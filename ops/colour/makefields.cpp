@@ -88,9 +88,32 @@ static const OpRowSpec MakefieldsRows[] = {
     {&FieldDominanceSwitch, nullptr, 17159, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Even Field Dominant"
     {&FieldReplaceFrame, nullptr, 17160, PARAM_INT, 0, 1, 0, 1, 0, ""},      // "Replace Frame"
 };
-const OpSpec MakefieldsOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAKEFIELDS, "MAKEFIELDS", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MakefieldsFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6062, 17159, 0, nullptr},
+};
+static const OpCommandRow MakefieldsCommands[] = {
+    PanelCheck(6062, 17159),
+    PanelCheck(6063, 17160),
+    PanelTrend(6064, 17159),
+    PanelTrend(6065, 17160),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MakefieldsPanel[] = R"panel(caption "Make Fields"
+    check 6062 "Field Dominance Switch"
+    button 6064 "Trend"
+    check 6063 "Replace Image"
+    button 6065 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MakefieldsKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAKEFIELDS", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
+extern const OpSpec MakefieldsOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel, nullptr, MakefieldsFill, MakefieldsCommands}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
-    MakefieldsRows, 2};
+    MakefieldsRows, 2, MakefieldsKeywords};

@@ -134,13 +134,30 @@ static const OpRowSpec MinimumRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MinimumChannel, nullptr, 17332, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MinimumPanel[] = R"panel(caption "Minimum"
+    radiogroup 1059 1034 "Red"
+    radio 1060 "Green"
+    radio 1061 "Blue"
+    radio 1065 "Alpha"
+    radio 1062 "Hue"
+    radio 1063 "Saturation"
+    radio 1064 "Luma"
+    check 1047 "Affect Only Alpha"
+    check 1067 "Replace Alpha"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MinimumKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MINIMUM", 2, 1, {KwInt(0), KwSpecial()}},
+};
 const OpSpec MinimumOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MINIMUM, "minimumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MINIMUM, {"minimumDLG", MinimumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
-    MinimumRows, 1};
+    MinimumRows, 1, MinimumKeywords};
 
 int MinimumRegister(int32_t index, int32_t groupId)
 {
@@ -151,13 +168,30 @@ static const OpRowSpec MaximumRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MaximumChannel, nullptr, 17333, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Channel"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MaximumPanel[] = R"panel(caption "Maximum"
+    radiogroup 1059 1034 "Red"
+    radio 1060 "Green"
+    radio 1061 "Blue"
+    radio 1065 "Alpha"
+    radio 1062 "Hue"
+    radio 1063 "Saturation"
+    radio 1064 "Luma"
+    check 1047 "Affect Only Alpha"
+    check 1067 "Replace Alpha"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MaximumKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MAXIMUM", 2, 1, {KwInt(0), KwSpecial()}},
+};
 const OpSpec MaximumOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MAXIMUM, "maximumDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MAXIMUM, {"maximumDLG", MaximumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},
-    MaximumRows, 1};
+    MaximumRows, 1, MaximumKeywords};
 
 int MaximumRegister(int32_t index, int32_t groupId)
 {

@@ -87,9 +87,24 @@ static const OpRowSpec MeasureRows[] = {
     {&MeasureXScale, nullptr, 17416, PARAM_FLOAT, 0, 0, 0, 0, 0, ""},   // "X Scale"
     {&MeasureYScale, nullptr, 17417, PARAM_FLOAT, 0, 0, 0, 0, 0, ""},   // "Y Scale"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MeasurePanel[] = R"panel(caption "Measure"
+    text -1 "Distance"
+    value 1143 "X-Distance"
+    value 1147 "Y-Distance"
+    value 1148 "Diagonal Distance"
+    text -1 "Area"
+    value 1149 "Including Antialiased Edge"
+    value 1150 "Fully Selected"
+    text -1 "Scale"
+    edit 10107 "1 X Pixel = " "X Units"
+    edit 10108 "1 Y Pixel = " "Y Units"
+    text -1 "Floating Point Precision"
+    combo 1142 ""
+)panel";
 const OpSpec MeasureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MEASURE, "measureDLG", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MEASURE, {"measureDLG", MeasurePanel}, OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr,
      nullptr},

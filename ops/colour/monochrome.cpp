@@ -22,9 +22,30 @@ static const OpRowSpec MonochromeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&MonochromeLuminance, nullptr, 15060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Luminance"
 };
-const OpSpec MonochromeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MONOCHROME, "MonDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MonochromeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 15060, 0, nullptr},
+};
+static const OpCommandRow MonochromeCommands[] = {
+    PanelCheck(6011, 15060),
+    PanelRow(6012, PCK_INVERSE, 15060),
+    PanelTrend(6014, 15060),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MonochromePanel[] = R"panel(caption "Monochrome"
+    check 6011 "Luminance"
+    check 6012 "R,G,B Average"
+    button 6014 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MonochromeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MONOCHROME", 1, 1, {KwFlag(0)}},
+};
+extern const OpSpec MonochromeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MONOCHROME, {"MonDlg", MonochromePanel, nullptr, MonochromeFill, MonochromeCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
-    MonochromeRows, 1};
+    MonochromeRows, 1, MonochromeKeywords};

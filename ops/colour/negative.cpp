@@ -94,9 +94,51 @@ static const OpRowSpec NegativeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NegativeMode, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""},   // "Mode"
 };
-const OpSpec NegativeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NEGATIVE, "NegDlg", OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow NegativeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 10450, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 10450, 1, nullptr},
+    {PANEL_FILL_RADIO, 6013, 10450, 2, nullptr},
+    {PANEL_FILL_RADIO, 6014, 10450, 3, nullptr},
+    {PANEL_FILL_RADIO, 6015, 10450, 4, nullptr},
+    {PANEL_FILL_RADIO, 6016, 10450, 5, nullptr},
+};
+static const OpCommandRow NegativeCommands[] = {
+    PanelTrend(6024, 10450),
+    PanelRadio(6011, 10450, 0),
+    PanelRadio(6012, 10450, 1),
+    PanelRadio(6013, 10450, 2),
+    PanelRadio(6014, 10450, 3),
+    PanelRadio(6015, 10450, 4),
+    PanelRadio(6016, 10450, 5),
+    PanelCheck(6031, 0, &NegativeChannel[0]),
+    PanelCheck(6032, 0, &NegativeChannel[1]),
+    PanelCheck(6033, 0, &NegativeChannel[2]),
+    PanelCheck(6034, 0, &NegativeBlack),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NegativePanel[] = R"panel(caption "Negative"
+    radio 6011 "RGB"
+    radio 6012 "Monochrome"
+    radio 6013 "Luminance"
+    radio 6014 "CMYK"
+    radio 6015 "HSL"
+    radio 6016 "HSV"
+    check 6031 "Red"
+    check 6032 "Green"
+    check 6033 "Blue"
+    check 6034 "Black"
+    button 6024 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NegativeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NEGATIVE", 5, 1, {KwInt(0), KW_VAR_FLAG(NegativeChannel[0]), KW_VAR_FLAG(NegativeChannel[1]), KW_VAR_FLAG(NegativeChannel[2]), KW_VAR_FLAG(NegativeBlack)}},
+};
+extern const OpSpec NegativeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow), NegateMapPixel, nullptr, nullptr},
     {},
-    NegativeRows, 1};
+    NegativeRows, 1, NegativeKeywords};

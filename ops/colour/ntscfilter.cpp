@@ -75,9 +75,32 @@ static const OpRowSpec NtscFilterRows[] = {
     {&NtscFilter, nullptr, 16060, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "NTSC Filter"
     {&NtscLimit, nullptr, 16070, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "NTSC Limit"
 };
-const OpSpec NtscFilterOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NTSC_FILTER, "NTSCDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow NtscFilterFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 16070, 0, nullptr},
+};
+static const OpCommandRow NtscFilterCommands[] = {
+    PanelCheck(6011, 16070),
+    PanelCheck(6012, 16060),
+    PanelTrend(6021, 16070),
+    PanelTrend(6022, 16060),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NtscFilterPanel[] = R"panel(caption "NTSC Filter"
+    check 6011 "NTSC Limit"
+    button 6021 "Trend"
+    check 6012 "NTSC Filter"
+    button 6022 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NtscFilterKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NTSC", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
+extern const OpSpec NtscFilterOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel, nullptr, NtscFilterFill, NtscFilterCommands}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
-    NtscFilterRows, 2};
+    NtscFilterRows, 2, NtscFilterKeywords};

@@ -36,9 +36,26 @@ static const OpRowSpec OilPaintingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&OilLayers, nullptr, 12560, PARAM_INT, 0, 100, 0, 500, 0, ""},   // "Oil Layers"
 };
-const OpSpec OilPaintingOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_OIL_PAINTING, "OilDLG", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow OilPaintingBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12560, 1, 100, PANEL_ROW_RANGE, nullptr},  // Oil Layers
+};
+static const OpFillRow OilPaintingFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Oil Layers"},
+};
+static const OpCommandRow OilPaintingCommands[] = {
+    PanelTrend(6034, 12560),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char OilPaintingPanel[] = R"panel(caption "Oil Painting"
+    row 6032 6033 6031 6034 "Oil Layers"
+    text 6031 "Oil Layers"
+)panel";
+extern const OpSpec OilPaintingOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_OIL_PAINTING, {"OilDLG", OilPaintingPanel, OilPaintingBars, OilPaintingFill, OilPaintingCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
     OilPaintingRows, 1};

@@ -14,9 +14,17 @@ uint32_t PseudoColorWorker(uint32_t pixel)
                     ClampByte((384 - 3 * b) * 255 / 383));
 }
 
-const OpSpec PseudoColorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PSEUDO_COLOR, "None2Dlg", OPF_BANDS,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PseudoColorPanel[] = R"panel(caption "Pseudo Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PseudoColorKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PSEUDO", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec PseudoColorOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_PSEUDO_COLOR, {"None2Dlg", PseudoColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, PseudoColorKeywords};

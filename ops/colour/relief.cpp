@@ -333,12 +333,34 @@ static const OpRowSpec ReliefRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ReliefDepth, nullptr, 15310, PARAM_INT, -20, 20, -20, 80, 0, ""},   // "Multiply"
 };
-const OpSpec ReliefOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RELIEF, "RelfDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ReliefBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 15310, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow ReliefFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Depth"},
+};
+static const OpCommandRow ReliefCommands[] = {
+    PanelTrend(6034, 15310),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ReliefPanel[] = R"panel(caption "Relief"
+    row 6032 6033 6031 6034 "Multiply"
+    text 6031 "Depth"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ReliefKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RELIEF", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec ReliefOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RELIEF, {"RelfDlg", ReliefPanel, ReliefBars, ReliefFill, ReliefCommands}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
-    ReliefRows, 1};
+    ReliefRows, 1, ReliefKeywords};
 
 static const OpRowSpec DitherRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -348,12 +370,49 @@ static const OpRowSpec DitherRows[] = {
     {&DitherSeed, nullptr, 12160, PARAM_INT, 0, 9999, 0, 99999, 0, ""},       // "Seed"
     {&DitherKeepGray, nullptr, 12140, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Gray"
 };
-const OpSpec DitherOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DITHER, "DithDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow DitherBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12110, 0, 0, 0, nullptr},  // X spacing
+    {6022, 6023, 12120, 0, 0, 0, nullptr},  // Y spacing
+    {6032, 6033, 12130, 0, 0, 0, nullptr},  // Amount
+    {6054, 6056, 12160, 0, 0, 0, nullptr},  // Seed
+};
+static const OpFillRow DitherFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 12140, 0, nullptr},
+};
+static const OpCommandRow DitherCommands[] = {
+    PanelCheck(6042, 12140),
+    PanelTrend(6014, 12110),
+    PanelTrend(6024, 12120),
+    PanelTrend(6034, 12130),
+    PanelTrend(6044, 12140),
+    PanelTrend(6058, 12160),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DitherPanel[] = R"panel(caption "Dither"
+    row 6012 6013 6011 6014 "X spacing"
+    row 6022 6023 6021 6024 "Y spacing"
+    row 6032 6033 6031 6034 "Amount"
+    row 6054 6056 6052 6058 "Seed"
+    check 6042 6044 "Keep Gray"
+    text 6011 "Width"
+    text 6021 "Height"
+    text 6031 "Amount"
+    text 6052 "Seed"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DitherKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DITHER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
+extern const OpSpec DitherOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_DITHER, {"DithDlg", DitherPanel, DitherBars, DitherFill, DitherCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
-    DitherRows, 5};
+    DitherRows, 5, DitherKeywords};
 
 static const OpRowSpec ElevationsRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -361,20 +420,54 @@ static const OpRowSpec ElevationsRows[] = {
     {&ElevationShading, nullptr, 12220, PARAM_INT, 0, 100, 0, 100, 0, ""},    // "Shading"
     {&ElevationUsePalette, nullptr, 12230, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Use Palette"
 };
-const OpSpec ElevationsOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ELEVATIONS, "GeogDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ElevationsBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12210, 0, 0, 0, nullptr},  // Sea Level
+    {6022, 6023, 12220, 0, 0, 0, nullptr},  // Shading
+};
+static const OpFillRow ElevationsFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12230, 0, nullptr},
+};
+static const OpCommandRow ElevationsCommands[] = {
+    PanelCheck(6031, 12230),
+    PanelTrend(6014, 12210),
+    PanelTrend(6024, 12220),
+    PanelTrend(6032, 12230),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ElevationsPanel[] = R"panel(caption "Elevations"
+    row 6012 6013 6011 6014 "Sea Level"
+    row 6022 6023 6021 6024 "Shading"
+    check 6031 6032 "Use Loaded Palette"
+    button 6042 "Edit Palette"
+    text 6011 "Sea Level"
+    text 6021 "Shading %"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ElevationsKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ELEVATIONS", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
+extern const OpSpec ElevationsOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ELEVATIONS, {"GeogDlg", ElevationsPanel, ElevationsBars, ElevationsFill, ElevationsCommands}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
-    ElevationsRows, 3};
+    ElevationsRows, 3, ElevationsKeywords};
 
 static const OpRowSpec EnhanceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&EnhanceDepth, nullptr, 17423, PARAM_INT, 1, 20, 1, 100, 0, ""},   // "Depth"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EnhancePanel[] = R"panel(caption "Enhance"
+    row 6032 6033 6031 6034 "Depth"
+)panel";
 const OpSpec EnhanceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ENHANCE, "ENHANCEDLG", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ENHANCE, {"ENHANCEDLG", EnhancePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,
      OP_PANEL(EnhanceCommand), nullptr, nullptr},

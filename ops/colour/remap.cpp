@@ -38,9 +38,33 @@ static const OpRowSpec RemapRows[] = {
     {&RemapFromPalette, nullptr, 17253, PARAM_PALETTE1, 0, 255, -360, 360, 0, "remappal1"},   // "Palette"
     {&RemapToPalette, nullptr, 17252, PARAM_PALETTE2, 0, 255, -360, 360, 0, "remappal2"},   // "Palette"
 };
-const OpSpec RemapOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REMAP, "RemapDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RemapBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6011, 0, 0, 0, 0, PANEL_ROW_REMAP_STRIP, &RemapFirstShown},  // first shown entry
+    {6033, 6032, 0, 1, 1024, PANEL_ROW_RANGE, (int32_t*)&RemapFromPalette.Count},  // Palette Size
+    {6022, 6023, 15640, 0, 0, 0, nullptr},  // Nearness
+    {6026, 6027, 17141, 0, 0, 0, nullptr},  // Offset
+};
+static const OpCommandRow RemapCommands[] = {
+    PanelTrend(6024, 15640),
+    PanelTrend(6028, 17141),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RemapPanel[] = R"panel(caption "Remap"
+    strips 6013 6014 6016 6017 6011 6195 "From" "To" "Set" "1"
+    row 6033 6032 0 0 "Palette Size"
+    row 6022 6023 6021 6024 "Nearness"
+    row 6026 6027 6025 6028 "Offset"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RemapKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REMAP", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec RemapOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_REMAP, {"RemapDlg", RemapPanel, RemapBars, nullptr, RemapCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
-    RemapRows, 4};
+    RemapRows, 4, RemapKeywords};

@@ -223,21 +223,70 @@ static const OpRowSpec RemoveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&RemoveSamples, nullptr, 12510, PARAM_INT, 0, 50, 0, 100, 0, ""},   // "Amount"
 };
-const OpSpec RemoveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REMOVE, "RemoDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RemoveBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 12510, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow RemoveFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Samples"},
+};
+static const OpCommandRow RemoveCommands[] = {
+    PanelTrend(6034, 12510),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RemovePanel[] = R"panel(caption "Remove"
+    row 6032 6033 6031 6034 "Amount"
+    text 6031 "Samples"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RemoveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REMOVE", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec RemoveOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_REMOVE, {"RemoDlg", RemovePanel, RemoveBars, RemoveFill, RemoveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
-    RemoveRows, 1};
+    RemoveRows, 1, RemoveKeywords};
 
 static const OpRowSpec ShaveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&ShaveSeverity, nullptr, 12610, PARAM_INT, 0, 16, 0, 16, 0, ""},   // "Severity"
     {&ShaveDirection, nullptr, 12620, PARAM_INT, 0, 2, 0, 2, 0, ""},    // "Direction"
 };
-const OpSpec ShaveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHAVE, "ShaveDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ShaveBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12610, 0, 0, 0, nullptr},  // Severity
+};
+static const OpFillRow ShaveFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6021, 12620, 0, nullptr},
+    {PANEL_FILL_RADIO, 6022, 12620, 1, nullptr},
+    {PANEL_FILL_RADIO, 6023, 12620, 2, nullptr},
+};
+static const OpCommandRow ShaveCommands[] = {
+    PanelTrend(6014, 12610),
+    PanelTrend(6024, 12620),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShavePanel[] = R"panel(caption "Shave"
+    row 6012 6013 6011 6014 "Severity"
+    radiogroup 6021 6024 "All directions"
+    radio 6022 "Remove Horizontally"
+    radio 6023 "Remove Vertically"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShaveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHAVE", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec ShaveOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SHAVE, {"ShaveDlg", ShavePanel, ShaveBars, ShaveFill, ShaveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveRows, 2};
+    ShaveRows, 2, ShaveKeywords};

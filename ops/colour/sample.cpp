@@ -249,10 +249,52 @@ static const OpRowSpec SampleRows[] = {
     {&SampleMakeKey, nullptr, 14810, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Make Key Color"
     {&SampleExtremes, nullptr, 14820, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Include Extremes"
 };
-const OpSpec SampleOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SampleBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 0, 0, 255, 1, &SampleColor[0]},  // Red
+    {6212, 6214, 0, 0, 255, 1, &SampleColor[1]},  // Green
+    {6220, 6222, 0, 0, 255, 1, &SampleColor[2]},  // Blue
+    {6012, 6013, 0, 0, 255, PANEL_ROW_RANGE, &RGBRange[0]},  // R-range
+    {6022, 6023, 0, 0, 255, PANEL_ROW_RANGE, &RGBRange[1]},  // G-range
+    {6032, 6033, 0, 0, 255, PANEL_ROW_RANGE, &RGBRange[2]},  // B-range
+};
+static const OpFillRow SampleFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 14810, 0, nullptr},
+};
+static const OpCommandRow SampleCommands[] = {
+    PanelCheck(6052, 14820),
+    PanelTrend(6044, 14810),
+    PanelTrend(6054, 14820),
+    PanelColorAt(6602, SampleColor),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SamplePanel[] = R"panel(caption "Sample"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "R-range"
+    row 6022 6023 6021 6024 "G-range"
+    row 6032 6033 6031 6034 "B-range"
+    check 6042 "Make Key Color"
+    swatch 6600
+    button 6044 "Trend"
+    check 6052 "Include Extreme Variations"
+    button 6054 "Trend"
+    button 1034 "-->Copy"
+    button 6602 "Set Color"
+    text 6191 "hcr"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SampleKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SAMPLE", 2, 1, {KwFlag(0), KwFlag(1)}},
+};
+extern const OpSpec SampleOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
     // in place, run instead, profiles, outline, panel opening, selection sample
-    OP_SAMPLE, "SamDlg", 0,
+    OP_SAMPLE, {"SamDlg", SamplePanel, SampleBars, SampleFill, SampleCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
-    SampleRows, 2, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};
+    SampleRows, 2, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

@@ -54,13 +54,25 @@ static const OpRowSpec ScanlineRows[] = {
     {&ScanlineWidth, nullptr, 17197, PARAM_INT, 1, 255, 1, 255, 0, ""},   // "Scanline Width"
     {&ScanlineState, nullptr, 17198, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scanline State"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ScanlinePanel[] = R"panel(caption "Scanline"
+    row 1094 10102 0 1035 "Line Width"
+    radiogroup 1059 "Odd"
+    radio 1060 "Even"
+    button 1034 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ScanlineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SCANLINE", 2, 1, {KwFlag(1), KwInt(0)}},
+};
 const OpSpec ScanlineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SCANLINE, "SCANLINEDLG", OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SCANLINE, {"SCANLINEDLG", ScanlinePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,
      OP_PANEL(ScanlineCommand), nullptr, nullptr},
-    ScanlineRows, 2};
+    ScanlineRows, 2, ScanlineKeywords};
 
 int ScanlineRegister(int32_t index, int32_t groupId)
 {

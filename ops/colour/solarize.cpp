@@ -24,9 +24,17 @@ uint32_t SolarizeWorker(uint32_t pixel)
     return WordWith(pixel, SolarizeRamps[0][s], SolarizeRamps[1][s], SolarizeRamps[2][s]);
 }
 
-const OpSpec SolarizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SOLARIZE, "None4Dlg", OPF_BANDS,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SolarizePanel[] = R"panel(caption "Solarize"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SolarizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SOLARIZE", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec SolarizeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SOLARIZE, {"None4Dlg", SolarizePanel}, OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, SolarizeKeywords};

@@ -121,12 +121,38 @@ static const OpRowSpec StabilizeRows[] = {
     {&StabilizeEdgeColor[3], nullptr, 17414, PARAM_INT, 0, 255, 0, 255, 0, ""},    // "Alpha"
     {&StabilizeEdgeType, nullptr, 17415, PARAM_INT, 0, 1, 0, 1, 0, ""},            // "Edge Type"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char StabilizePanel[] = R"panel(caption "Stabilize"
+    radiogroup 1059 "Gather Points of Interest"
+    radio 1060 "Gather Displacement Points"
+    radio 1061 "Gather Both"
+    edit 10102 "Point of Interest X"
+    edit 10103 "Point of Interest Y"
+    edit 10104 "Displacement X"
+    edit 10105 "Displacement Y"
+    text -1 "Edges"
+    radiogroup 1062 "Solid Color"
+    radio 1063 "Texture"
+    radiogroup 1064 "Tile"
+    radio 1065 "Stretch"
+    edit 10106 "R"
+    edit 10107 "G"
+    edit 10108 "B"
+    edit 10109 "A"
+    combo 6500 "Source Image"
+    button 6502 "Load Source"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec StabilizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"STABILIZE", 10, 1, {KwInt(0), KwInt(1), KwReal(2), KwReal(3), KwInt(4), KwClamp(5, INT32_MIN, 255), KwClamp(6, INT32_MIN, 255), KwClamp(7, INT32_MIN, 255), KwClamp(8, INT32_MIN, 255), KwFlag(9)}},
+};
 const OpSpec StabilizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_STABILIZE, "STABDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_STABILIZE, {"STABDLG", StabilizePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},
-    StabilizeRows, 10};
+    StabilizeRows, 10, StabilizeKeywords};
 
 int StabilizeRegister(int32_t index, int32_t groupId)
 {

@@ -31,13 +31,27 @@ static const OpRowSpec SwapRgbaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SwapType, nullptr, 17195, PARAM_INT, 1, 6, 1, 6, 0, ""},   // "Swap Type"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SwapRgbaPanel[] = R"panel(caption "Swap R/G/B/A"
+    radiogroup 1059 "R<->G" 1034
+    radio 1060 "R<->B"
+    radio 1061 "R<->A"
+    radio 1062 "G<->B"
+    radio 1063 "G<->A"
+    radio 1064 "B<->A"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SwapRgbaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SWAPRGBA", 1, 1, {KwInt(0)}},
+};
 const OpSpec SwapRgbaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SWAPRGBA, "SWAPDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SWAPRGBA, {"SWAPDIALOG", SwapRgbaPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
      nullptr},
-    SwapRgbaRows, 1};
+    SwapRgbaRows, 1, SwapRgbaKeywords};
 
 int SwapRgbaRegister(int32_t index, int32_t groupId)
 {

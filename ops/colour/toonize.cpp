@@ -50,9 +50,17 @@ int ToonizeWorker(uint8_t* pixels, uint8_t* mask)
     return 0;
 }
 
-const OpSpec ToonizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TOONIZE, "BENTOONDLG", OPF_KEEPS_TO_AREA,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ToonizePanel[] = R"panel(caption "Toonize"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ToonizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TOONIZE", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec ToonizeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TOONIZE, {"BENTOONDLG", ToonizePanel}, OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, ToonizeKeywords};

@@ -56,9 +56,26 @@ static const OpRowSpec TruncateRows[] = {
     {&TruncateAlpha, nullptr, 17193, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Truncate Alpha"
     {&TruncateN, nullptr, 17194, PARAM_INT, 2, 255, 2, 255, 0, ""},     // "Truncate N"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TruncatePanel[] = R"panel(caption "Truncate"
+    text -1 "Levels"
+    radiogroup 1059 1034 "128"
+    radio 1060 "64"
+    radio 1061 "32"
+    radio 1062 "16"
+    radio 1063 "8"
+    radio 1064 "4"
+    radio 1065 "2"
+    radio 1066 "N"
+    check 1047 1035 "Red"
+    check 1048 1036 "Green"
+    check 1049 1095 "Blue"
+    check 1050 1038 "Alpha"
+    row 1094 10102 0 1037 "N"
+)panel";
 const OpSpec TruncateOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TRUNCATE, "TRUNCDIALOG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TRUNCATE, {"TRUNCDIALOG", TruncatePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,
      OP_PANEL(TruncateCommand), nullptr, nullptr},

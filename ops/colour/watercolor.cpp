@@ -314,13 +314,22 @@ static const OpRowSpec WatercolorRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&WatercolorPercent, nullptr, 17418, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Watercolor Value"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WatercolorPanel[] = R"panel(caption "Watercolor"
+    row 1094 10102 0 1034 "Percentage"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec WatercolorKeywords[] = {
+    // keyword, count, runs, arguments
+    {"WATERCOLOR", 1, 1, {KwInt(0)}},
+};
 const OpSpec WatercolorOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WATERCOLOR, "watercolorDLG", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_WATERCOLOR, {"watercolorDLG", WatercolorPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},
-    WatercolorRows, 1};
+    WatercolorRows, 1, WatercolorKeywords};
 
 int WatercolorRegister(int32_t index, int32_t groupId)
 {

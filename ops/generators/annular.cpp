@@ -80,10 +80,54 @@ static const OpRowSpec AnnularRows[] = {
     {&AnnularAdditive, nullptr, 10250, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Additive"
     {nullptr, nullptr, 10251, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},             // "Profile": "nprof"
 };
-const OpSpec AnnularOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles
-    OP_ANNULAR, "AnnDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AnnularBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 10210, 0, 0, 0, nullptr},  // Red
+    {6212, 6214, 10220, 0, 0, 0, nullptr},  // Green
+    {6220, 6222, 10230, 0, 0, 0, nullptr},  // Blue
+    {6228, 6230, 10240, 0, 0, 0, nullptr},  // Saturation
+};
+static const OpCommandRow AnnularCommands[] = {
+    PanelCheck(6262, 10250),
+    PanelTrend(6208, 10210),
+    PanelTrend(6216, 10220),
+    PanelTrend(6224, 10230),
+    PanelTrend(6232, 10240),
+    PanelTrend(6264, 10250),
+    PanelSimple(6290, PCK_SETTINGS_LOAD),
+    PanelSimple(6292, PCK_SETTINGS_SAVE),
+    PanelColor(6602, 10210, 10220, 10230),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AnnularPanel[] = R"panel(caption "Annular"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6228 6230 6226 6232 "Saturation"
+    swatch 6600 6602 "Edge" "Set"
+    swatch 6601 "Peak"
+    check 6262 "Additive"
+    button 6264 "Trend"
+    button 6294 "Even Glow"
+    button 6296 "Flat Glare"
+    button 6298 "Bright Ring"
+    button 6300 "Halo"
+    button 6302 "Milk Ripples"
+    button 6304 "St Elmo's Fire"
+    button 6273 "Edit Profile"
+    button 6290 "Load"
+    button 6292 "Save"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AnnularKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ANNULAR", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
+};
+extern const OpSpec AnnularOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place, run instead, profiles
+    OP_ANNULAR, {"AnnDlg", AnnularPanel, AnnularBars, nullptr, AnnularCommands}, 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6, nullptr, nullptr, AnnularProfileInit};
+    AnnularRows, 6, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};

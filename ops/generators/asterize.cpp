@@ -108,10 +108,73 @@ static const OpRowSpec AsterizeRows[] = {
     {&AsterizeTaper, nullptr, 10190, PARAM_INT, 0, 1, 0, 1, 0, ""},                     // "Taper Arms"
     {nullptr, nullptr, 10191, PARAM_PROFILE0, 0, 0, 0, 0, 0, ""},                       // "profile": "aprof"
 };
-const OpSpec AsterizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles
-    OP_ASTERIZE, "ASTDLG", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AsterizeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 10100, 0, 0, 0, nullptr},  // Arm Red
+    {6212, 6214, 10110, 0, 0, 0, nullptr},  // Arm Green
+    {6220, 6222, 10120, 0, 0, 0, nullptr},  // Arm Blue
+    {6228, 6230, 10130, 0, 0, 0, nullptr},  // Center Saturation
+    {6236, 6238, 10140, 0, 0, 0, nullptr},  // Arm Width
+    {6244, 6246, 10150, 0, 0, 0, nullptr},  // Rotation
+    {6252, 6254, 10160, 0, 0, 0, nullptr},  // Number of Arms
+};
+static const OpCommandRow AsterizeCommands[] = {
+    PanelCheck(6258, 10170),
+    PanelCheck(6262, 10180),
+    PanelCheck(6266, 10190),
+    PanelTrend(6208, 10100),
+    PanelTrend(6216, 10110),
+    PanelTrend(6224, 10120),
+    PanelTrend(6232, 10130),
+    PanelTrend(6240, 10140),
+    PanelTrend(6248, 10150),
+    PanelTrend(6256, 10160),
+    PanelTrend(6260, 10170),
+    PanelTrend(6264, 10180),
+    PanelTrend(6268, 10190),
+    PanelSimple(6290, PCK_SETTINGS_LOAD),
+    PanelSimple(6292, PCK_SETTINGS_SAVE),
+    PanelColor(6602, 10100, 10110, 10120),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AsterizePanel[] = R"panel(caption "Asterize"
+    row 6204 6206 6202 6208 "Arm Red"
+    row 6212 6214 6210 6216 "Arm Green"
+    row 6220 6222 6218 6224 "Arm Blue"
+    row 6228 6230 6226 6232 "Center Saturation"
+    row 6236 6238 6234 6240 "Arm Width"
+    row 6244 6246 6242 6248 "Rotation"
+    row 6252 6254 6250 6256 "Number of Arms"
+    swatch 6600 6602 "Edge" "Set"
+    swatch 6601 "Peak"
+    check 6258 "Center Glow"
+    button 6260 "Trend"
+    check 6262 "Additive"
+    button 6264 "Trend"
+    check 6266 "Taper"
+    button 6268 "Trend"
+    button 6274 "Vert Glare"
+    button 6276 "Four Star"
+    button 6278 "Hex Lens"
+    button 6280 "Oct Lens"
+    button 6282 "Solar Flare"
+    button 6284 "Even Glow"
+    button 6286 "Sparkle"
+    button 6288 "Flash"
+    button 6273 "Edit Profile"
+    button 6290 "Load"
+    button 6292 "Save"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AsterizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ASTERIZE", 10, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwFlag(7), KwFlag(8), KwFlag(9)}},
+};
+extern const OpSpec AsterizeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place, run instead, profiles
+    OP_ASTERIZE, {"ASTDLG", AsterizePanel, AsterizeBars, nullptr, AsterizeCommands}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11, nullptr, nullptr, AsterizeProfileInit};
+    AsterizeRows, 11, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};

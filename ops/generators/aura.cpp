@@ -264,9 +264,68 @@ static const OpRowSpec AuraRows[] = {
     {&AuraOuterGreen, nullptr, 15880, 0, 0, 255, 0, 255, 0, ""},    // "Outer Green"
     {&AuraOuterBlue, nullptr, 15890, 0, 0, 255, 0, 255, 0, ""},     // "Outer Blue"
 };
-const OpSpec AuraOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_AURA, "AurDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow AuraBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15750, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 15760, 0, 0, 0, nullptr},  // Connect
+    {6032, 6033, 15900, 0, 0, 0, nullptr},  // Radiate
+    {6054, 6056, 15780, 0, 0, 0, nullptr},  // Spokes
+    {6064, 6066, 15790, 0, 0, 0, nullptr},  // Spoke Var
+    {6081, 6082, 15800, 0, 0, 0, nullptr},  // Rings
+    {6091, 6092, 15810, 0, 0, 0, nullptr},  // Ring Var
+    {6112, 6113, 15820, 0, 0, 0, nullptr},  // Inner Fade
+    {6122, 6123, 15860, 0, 0, 0, nullptr},  // Outer Fade
+};
+static const OpCommandRow AuraCommands[] = {
+    // The template has no additive box: the switch is read only where one exists.
+    PanelCheck(6047, 0, &AuraAdditive, PCF_BEFORE),
+    PanelTrend(6014, 15750),
+    PanelTrend(6024, 15760),
+    PanelTrend(6034, 15900),
+    PanelTrend(6048, 15770),
+    PanelTrend(6058, 15780),
+    PanelTrend(6068, 15790),
+    PanelTrend(6083, 15800),
+    PanelTrend(6093, 15810),
+    PanelTrend(6114, 15820),
+    PanelTrend(6124, 15860),
+    PanelColor(6602, 15830, 15840, 15850, "Inner"),
+    PanelColor(6603, 15870, 15880, 15890, "Outer"),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AuraPanel[] = R"panel(caption "Aura"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Connect"
+    row 6032 6033 6031 6034 "Radiate"
+    row 6054 6056 6052 6058 "Spokes"
+    row 6064 6066 6062 6068 "Spoke Var"
+    row 6081 6082 6080 6083 "Rings"
+    row 6091 6092 6090 6093 "Ring Var"
+    row 6112 6113 6111 6114 "Inner Fade"
+    row 6122 6123 6121 6124 "Outer Fade"
+    column
+    group -1 "Aura Colors"
+    swatch 6600 6602 "Inner Color" "Set"
+    swatch 6601 6603 "Outer Color" "Set"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Glow"
+    button 6196 "Ion Field"
+    button 6197 "Sun Rays"
+    button 6198 "Glisten"
+    endgroup
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AuraKeywords[] = {
+    // keyword, count, runs, arguments
+    {"AURA", 16, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15)}},
+};
+extern const OpSpec AuraOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_AURA, {"AurDlg", AuraPanel, AuraBars, nullptr, AuraCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
-    AuraRows, 16};
+    AuraRows, 16, AuraKeywords};

@@ -291,9 +291,76 @@ static const OpRowSpec FireRows[] = {
     {&FireWobbleAmount, nullptr, 16040, 0, 0, 100, 0, 1000, 0, ""},   // "Wobble Amount"
     {&FireDistortion, nullptr, 16050, 0, 0, 100, 0, 1000, 0, ""},   // "Distortion"
 };
-const OpSpec FireOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FIRE, "FirDlg", OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow FireBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15910, 0, 0, 0, nullptr},  // Length
+    {6022, 6023, 15920, 0, 0, 0, nullptr},  // Direction
+    {6032, 6033, 15930, 0, 0, 0, nullptr},  // Propagate
+    {6091, 6092, 15990, 0, 0, 0, nullptr},  // Lat Structure
+    {6112, 6113, 16000, 0, 0, 0, nullptr},  // Lat Turb
+    {6122, 6123, 16010, 0, 0, 0, nullptr},  // Long Structure
+    {6132, 6133, 16020, 0, 0, 0, nullptr},  // Long Turb
+    {6142, 6143, 16030, 0, 0, 0, nullptr},  // Wobbles
+    {6152, 6153, 16040, 0, 0, 0, nullptr},  // Wobble Amount
+    {6162, 6163, 16050, 0, 0, 0, nullptr},  // Distortion
+};
+static const OpCommandRow FireCommands[] = {
+    PanelCheck(6047, 0, &FireAdditive, PCF_BEFORE),
+    PanelTrend(6014, 15910),
+    PanelTrend(6024, 15920),
+    PanelTrend(6034, 15930),
+    PanelTrend(6048, 15940),
+    PanelTrend(6093, 15990),
+    PanelTrend(6114, 16000),
+    PanelTrend(6124, 16010),
+    PanelTrend(6134, 16020),
+    PanelTrend(6144, 16030),
+    PanelTrend(6154, 16040),
+    PanelTrend(6164, 16050),
+    PanelRow(6052, PCK_PACKED_COLOR, 0, FireBaseColor, 0, "Base Color"),
+    PanelRow(6062, PCK_PACKED_COLOR, 0, FireMidColor, 0, "Mid Color"),
+    PanelRow(6073, PCK_PACKED_COLOR, 0, FireEndColor, 0, "End Color"),
+    PanelRow(6080, PCK_PACKED_COLOR, 0, FireTipColor, 0, "Tip Color"),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FirePanel[] = R"panel(caption "Fire"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Propagation"
+    row 6091 6092 6090 6093 "Lat Structure"
+    row 6112 6113 6111 6114 "Lat Turbidity"
+    row 6122 6123 6121 6124 "Lng Structure"
+    row 6132 6133 6131 6134 "Lng Turbidity"
+    row 6142 6143 6141 6144 "Wobbles"
+    row 6152 6153 6151 6154 "Wobble Amt"
+    row 6162 6163 6161 6164 "Distortion"
+    check 6047 "Additive"
+    column
+    group -1 "Colors"
+    swatch 6054 6052 "" "Base"
+    swatch 6064 6062 "" "Mid"
+    swatch 6074 6073 "" "End"
+    swatch 6081 6080 "" "Tip"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Candle"
+    button 6196 "Torch"
+    button 6197 "Forest"
+    button 6198 "Logs"
+    button 6199 "Oil Wick"
+    endgroup
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FireKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FIRE", 24, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KW_VAR_FLAG(FireAdditive), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2), KwByte(5, 0), KwByte(5, 1), KwByte(5, 2), KwByte(6, 0), KwByte(6, 1), KwByte(6, 2), KwByte(7, 0), KwByte(7, 1), KwByte(7, 2)}},
+};
+extern const OpSpec FireOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FIRE, {"FirDlg", FirePanel, FireBars, nullptr, FireCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
-    FireRows, 15};
+    FireRows, 15, FireKeywords};

@@ -163,12 +163,38 @@ static const OpRowSpec JuliaRows[] = {
     {&JuliaPaletteOffset, nullptr, 17157, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &JuliaPalette, 17200, PARAM_PALETTE1, 0, 255, -360, 360, 0, "juliapal"},   // "Palette"
 };
-const OpSpec JuliaOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_JULIA, "JULIAD", OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow JuliaCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &JuliaP1),
+    PanelRow(10103, PCK_FLOAT, 0, &JuliaP2),
+    PanelRow(10104, PCK_FLOAT, 0, &JuliaZoom),
+    PanelRow(10105, PCK_FLOAT, 0, &JuliaXPan),
+    PanelRow(10106, PCK_FLOAT, 0, &JuliaYPan),
+    PanelPalette(1034, PCK_PALETTE_EDIT, &JuliaPalette),
+    PanelCheck(1047, 0, &JuliaLambda),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char JuliaPanel[] = R"panel(caption "Julia"
+    edit 10102 "P1 (-2.0 to 2.0)"
+    edit 10103 "P2 (-2.0 to 2.0)"
+    edit 10104 "Zoom Factor"
+    edit 10105 "X Pan"
+    edit 10106 "Y Pan"
+    edit 10107 "Palette Offset"
+    button 1034 "Set Palette"
+    check 1047 "Lambda"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec JuliaKeywords[] = {
+    // keyword, count, runs, arguments
+    {"JULIA", 7, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5), KW_VAR_FLAG(JuliaLambda)}},
+};
+extern const OpSpec JuliaOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_JULIA, {"JULIAD", JuliaPanel, nullptr, nullptr, JuliaCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
-    JuliaRows, 7};
+    JuliaRows, 7, JuliaKeywords};
 
 static const OpRowSpec MandelbrotRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -180,9 +206,33 @@ static const OpRowSpec MandelbrotRows[] = {
     {&MandelbrotPaletteOffset, nullptr, 17168, PARAM_INT, 0, 255, -360, 360, 0, ""},       // "Palette Offset"
     {nullptr, &MandelbrotPalette, 17245, PARAM_PALETTE1, 0, 255, -360, 360, 0, "mandpal"},   // "Palette"
 };
-const OpSpec MandelbrotOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MANDELBROT, "MANDELD", OPF_WHOLE_IMAGE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow MandelbrotCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &MandelbrotP1),
+    PanelRow(10103, PCK_FLOAT, 0, &MandelbrotP2),
+    PanelRow(10104, PCK_FLOAT, 0, &MandelbrotZoom),
+    PanelRow(10105, PCK_FLOAT, 0, &MandelbrotXPan),
+    PanelRow(10106, PCK_FLOAT, 0, &MandelbrotYPan),
+    PanelPalette(1034, PCK_PALETTE_EDIT, &MandelbrotPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MandelbrotPanel[] = R"panel(caption "Mandelbrot"
+    edit 10102 "P1 (0 for Mandelbrot)"
+    edit 10103 "P2 (0 for Mandelbrot)"
+    edit 10104 "Zoom Factor"
+    edit 10105 "X Pan"
+    edit 10106 "Y Pan"
+    edit 10107 "Palette Offset"
+    button 1034 "Set Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MandelbrotKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MANDELBROT", 6, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5)}},
+};
+extern const OpSpec MandelbrotOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MANDELBROT, {"MANDELD", MandelbrotPanel, nullptr, nullptr, MandelbrotCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
-    MandelbrotRows, 7};
+    MandelbrotRows, 7, MandelbrotKeywords};

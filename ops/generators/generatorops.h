@@ -9,7 +9,6 @@
 struct ImageRecord;
 
 // ---- Asterize (3111) ----
-extern const OpSpec AsterizeOpRow;
 extern int32_t AsterizeArmRed;
 extern int32_t AsterizeArmGreen;
 extern int32_t AsterizeArmBlue;
@@ -24,7 +23,6 @@ int AsterizeSetup(ImageRecord* image, int32_t viewIndex);
 void AsterizeWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Annular (3112) ----
-extern const OpSpec AnnularOpRow;
 extern int32_t AnnularRed;
 extern int32_t AnnularGreen;
 extern int32_t AnnularBlue;
@@ -45,13 +43,11 @@ int AsterizeProfileInit(void);
 int AnnularProfileInit(void);
 
 // ---- Refract (3113) ----
-extern const OpSpec RefractOpRow;
 extern int32_t RefractRotation;
 int RefractSetup(ImageRecord* image, int32_t viewIndex);
 void RefractWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Shine (3114) ----
-extern const OpSpec ShineOpRow;
 extern int32_t ShineWidth;
 extern int32_t ShineHeight;
 extern int32_t ShineAmount;
@@ -60,7 +56,6 @@ int ShineSetup(ImageRecord* image, int32_t viewIndex);
 void ShineWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Lightning (3211) ----
-extern const OpSpec LightningOpRow;
 extern int32_t LightningWidth;
 extern int32_t LightningDirection;
 extern int32_t LightningBranching;
@@ -81,7 +76,6 @@ int32_t LightningGrowSegments(double startX, double startY, double endX, double 
 int LightningPopSegment(int32_t index);
 
 // ---- Aura (3212) ----
-extern const OpSpec AuraOpRow;
 extern int32_t AuraWidth;
 extern int32_t AuraConnect;
 extern int32_t AuraRadiate;
@@ -102,7 +96,6 @@ int AuraSetup(ImageRecord* image, int32_t viewIndex);
 int AuraWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Fire (3213) ----
-extern const OpSpec FireOpRow;
 extern int32_t FireLength;
 extern int32_t FireDirection;
 extern int32_t FirePropagate;
@@ -122,7 +115,6 @@ int FireSetup(ImageRecord* image, int32_t viewIndex);
 int FireWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- 3-D Net (3141) ----
-extern const OpSpec Net3DOpRow;
 extern int32_t Net3DRed;
 extern int32_t Net3DGreen;
 extern int32_t Net3DBlue;
@@ -138,7 +130,6 @@ void Net3DDrawLine(uint8_t* pixels, const uint32_t* rows, int32_t width, int32_t
                    int32_t x2, int32_t y2, int32_t lineWidth, int32_t red, int32_t green, int32_t blue);
 
 // ---- Random Tile (3142) ----
-extern const OpSpec RandomTileOpRow;
 extern int32_t RandomTileRed;
 extern int32_t RandomTileGreen;
 extern int32_t RandomTileBlue;
@@ -152,7 +143,6 @@ int RandomTileSetup(ImageRecord* image, int32_t viewIndex);
 int RandomTileWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Pixelize (3143) ----
-extern const OpSpec PixelizeOpRow;
 extern int32_t PixelizeRed;
 extern int32_t PixelizeGreen;
 extern int32_t PixelizeBlue;
@@ -163,7 +153,6 @@ int PixelizeSetup(ImageRecord* image, int32_t viewIndex);
 int PixelizeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Cellular (3144) ----
-extern const OpSpec CellularOpRow;
 extern int32_t CellularRed;
 extern int32_t CellularGreen;
 extern int32_t CellularBlue;
@@ -176,7 +165,6 @@ int CellularSetup(ImageRecord* image, int32_t viewIndex);
 int CellularWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Lined (3145) ----
-extern const OpSpec LinedOpRow;
 extern int32_t LinedRed;
 extern int32_t LinedGreen;
 extern int32_t LinedBlue;
@@ -194,7 +182,6 @@ int LinedWorker(uint8_t* pixels, uint8_t* mask);
 uint32_t FillPaletteSample(const PaletteRecord* palette, int32_t n, int32_t smooth, float t);
 
 // ---- Linear Fill (3146) ----
-extern const OpSpec LinearFillOpRow;
 extern int32_t LinearFillAngle;
 extern int32_t LinearFillCycle;
 extern int32_t LinearFillSmooth;
@@ -203,7 +190,6 @@ void LinearFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void LinearFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count);
 
 // ---- Concentric (3147) ----
-extern const OpSpec ConcentricOpRow;
 extern int32_t ConcentricCycle;
 extern int32_t ConcentricXBias;
 extern int32_t ConcentricYBias;
@@ -213,7 +199,6 @@ void ConcentricFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void ConcentricFillRow(uint8_t* row, int32_t x0, int32_t y, const uint8_t* levels, int32_t count);
 
 // ---- Radiating (3148) ----
-extern const OpSpec RadiatingOpRow;
 extern int32_t RadiatingCycle;
 extern int32_t RadiatingXBias;
 extern int32_t RadiatingYBias;
@@ -222,7 +207,6 @@ int RadiatingFillSetup(ImageRecord* image, int32_t viewIndex);
 void RadiatingFillWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Outline (3149) ----
-extern const OpSpec OutlineOpRow;
 extern int32_t OutlineWidth;
 extern int32_t OutlineGenerations;
 extern int32_t OutlineCycle;
@@ -338,7 +322,6 @@ void GridParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_
 void GridCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Julia (3216) ----
-extern const OpSpec JuliaOpRow;
 extern float JuliaP1;
 extern float JuliaP2;
 extern float JuliaZoom;
@@ -348,7 +331,6 @@ extern int32_t JuliaPaletteOffset;
 int JuliaWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Mandelbrot (3217) ----
-extern const OpSpec MandelbrotOpRow;
 extern float MandelbrotP1;
 extern float MandelbrotP2;
 extern float MandelbrotZoom;
@@ -362,7 +344,6 @@ int RenderJulia(ImageRecord* image, float p1, float p2, float zoom, float xpan, 
 int RenderMandelbrot(ImageRecord* image, float p1, float p2, float zoom, float xpan, float ypan);
 
 // ---- Pagecurl (3727) ----
-extern const OpSpec PageCurlOpRow;
 extern int32_t PageCurlTransparency;
 extern int32_t PageCurlShading;
 extern int32_t PageCurlCorner;
@@ -389,7 +370,6 @@ int PageCurlRegions(double x, double y);
 void PageCurlMapPoint(int32_t cx, int32_t cy, int32_t* x, int32_t* y);
 
 // ---- Particles (3701) ----
-extern const OpSpec ParticlesOpRow;
 int ParticlesSetup(ImageRecord* image, int32_t viewIndex);
 int ParticlesWorker(uint8_t* pixels, uint8_t* mask);
 

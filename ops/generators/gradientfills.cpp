@@ -490,12 +490,42 @@ static const OpRowSpec LinearFillRows[] = {
     {&LinearFillSmooth, nullptr, 12030, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &LinearFillPalette, 17246, 3, 0, 255, -360, 360, 0, "linearpal"},   // "Palette"
 };
-const OpSpec LinearFillOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LINEAR_FILL, "BanDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LinearFillBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12010, 0, 0, 0, nullptr},  // Angle
+    {6022, 6023, 12020, 0, 0, 0, nullptr},  // Cycle
+};
+static const OpFillRow LinearFillFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12030, 0, nullptr},
+};
+static const OpCommandRow LinearFillCommands[] = {
+    PanelCheck(6031, 12030),
+    PanelTrend(6014, 12010),
+    PanelTrend(6024, 12020),
+    PanelTrend(6034, 12030),
+    PanelPalette(6042, PCK_PALETTE_EDIT, &LinearFillPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LinearFillPanel[] = R"panel(caption "Linear Fill"
+    row 6012 6013 6011 6014 "Angle"
+    row 6022 6023 6021 6024 "Cycle"
+    check 6031 "Smooth"
+    button 6034 "Trend"
+    button 6042 "Set Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LinearFillKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LINFILL", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
+extern const OpSpec LinearFillOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_LINEAR_FILL, {"BanDlg", LinearFillPanel, LinearFillBars, LinearFillFill, LinearFillCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
-    LinearFillRows, 4};
+    LinearFillRows, 4, LinearFillKeywords};
 
 static const OpRowSpec ConcentricRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -505,13 +535,46 @@ static const OpRowSpec ConcentricRows[] = {
     {&ConcentricSmooth, nullptr, 15040, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &ConcentricFillPalette, 17247, 3, 0, 255, -360, 360, 0, "cenpal"},   // "Palette"
 };
-const OpSpec ConcentricOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONCENTRIC, "CenDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ConcentricBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15010, 0, 0, 0, nullptr},  // Cycle
+    {6022, 6023, 15020, 0, 0, 0, nullptr},  // X Bias
+    {6032, 6033, 15030, 0, 0, 0, nullptr},  // Y Bias
+};
+static const OpFillRow ConcentricFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 15040, 0, nullptr},
+};
+static const OpCommandRow ConcentricCommands[] = {
+    PanelCheck(6042, 15040),
+    PanelTrend(6014, 15010),
+    PanelTrend(6024, 15020),
+    PanelTrend(6034, 15030),
+    PanelTrend(6048, 15040),
+    PanelPalette(6052, PCK_PALETTE_EDIT, &ConcentricFillPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ConcentricPanel[] = R"panel(caption "Concentric Fill"
+    row 6012 6013 6011 6014 "Cycle"
+    row 6022 6023 6021 6024 "X Bias"
+    row 6032 6033 6031 6034 "Y Bias"
+    check 6042 "Smooth"
+    button 6048 "Trend"
+    button 6052 "Set Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ConcentricKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONCENTRIC", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
+};
+extern const OpSpec ConcentricOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CONCENTRIC, {"CenDlg", ConcentricPanel, ConcentricBars, ConcentricFill, ConcentricCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
-    ConcentricRows, 5};
+    ConcentricRows, 5, ConcentricKeywords};
 
 static const OpRowSpec RadiatingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -521,12 +584,45 @@ static const OpRowSpec RadiatingRows[] = {
     {&RadiatingSmooth, nullptr, 15140, 0, 0, 1, 0, 1, 0, ""},   // "Smooth"
     {nullptr, &RadiatingFillPalette, 17248, 3, 0, 255, -360, 360, 0, "radpal"},   // "Palette" (settings once kept it as "cenpal")
 };
-const OpSpec RadiatingOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RADIATING, "RadfDlg", OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RadiatingBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15110, 0, 0, 0, nullptr},  // Cycle
+    {6022, 6023, 15120, 0, 0, 0, nullptr},  // X Bias
+    {6032, 6033, 15130, 0, 0, 0, nullptr},  // Y Bias
+};
+static const OpFillRow RadiatingFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 15140, 0, nullptr},
+};
+static const OpCommandRow RadiatingCommands[] = {
+    PanelCheck(6042, 15140),
+    PanelTrend(6014, 15110),
+    PanelTrend(6024, 15120),
+    PanelTrend(6034, 15130),
+    PanelTrend(6048, 15140),
+    PanelPalette(6052, PCK_PALETTE_EDIT, &RadiatingFillPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RadiatingPanel[] = R"panel(caption "Radiating Fill"
+    row 6012 6013 6011 6014 "Cycle"
+    row 6022 6023 6021 6024 "X Bias"
+    row 6032 6033 6031 6034 "Y Bias"
+    check 6042 "Smooth"
+    button 6048 "Trend"
+    button 6052 "Set Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RadiatingKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RADIAL", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
+};
+extern const OpSpec RadiatingOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RADIATING, {"RadfDlg", RadiatingPanel, RadiatingBars, RadiatingFill, RadiatingCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
-    RadiatingRows, 5};
+    RadiatingRows, 5, RadiatingKeywords};
 
 static const OpRowSpec OutlineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -539,9 +635,54 @@ static const OpRowSpec OutlineRows[] = {
     {&OutlineCrystal, nullptr, 15270, 0, 0, 1, 0, 1, 0, ""},   // "Crystal"
     {nullptr, &OutlineFillPalette, 17249, 3, 0, 255, -360, 360, 0, "outpal"},   // "Palette"
 };
-const OpSpec OutlineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_OUTLINE, "OutDlg", OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow OutlineBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15210, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 15220, 0, 0, 0, nullptr},  // Generations
+    {6032, 6033, 15230, 0, 0, 0, nullptr},  // Cycle
+};
+static const OpFillRow OutlineFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 15240, 0, nullptr},
+};
+static const OpCommandRow OutlineCommands[] = {
+    PanelCheck(6042, 15240),
+    PanelCheck(6052, 15250),
+    PanelCheck(6062, 15260),
+    PanelCheck(6080, 15270),
+    PanelTrend(6014, 15210),
+    PanelTrend(6024, 15220),
+    PanelTrend(6034, 15230),
+    PanelTrend(6048, 15240),
+    PanelTrend(6058, 15250),
+    PanelTrend(6068, 15260),
+    PanelTrend(6083, 15270),
+    PanelPalette(6073, PCK_PALETTE_EDIT, &OutlineFillPalette),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char OutlinePanel[] = R"panel(caption "Outline Fill"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Generations"
+    row 6032 6033 6031 6034 "Cycle"
+    check 6042 "Inside"
+    button 6048 "Trend"
+    check 6052 "Smooth"
+    button 6058 "Trend"
+    check 6062 "Repeat"
+    button 6068 "Trend"
+    check 6080 "Crystal"
+    button 6083 "Trend"
+    button 6073 "Set Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec OutlineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"OUTFILL", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6)}},
+};
+extern const OpSpec OutlineOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_OUTLINE, {"OutDlg", OutlinePanel, OutlineBars, OutlineFill, OutlineCommands}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
-    OutlineRows, 8};
+    OutlineRows, 8, OutlineKeywords};

@@ -223,12 +223,53 @@ static const OpRowSpec GridRows[] = {
     {GridBackgroundColor, nullptr, 17390, 2, 0, 0, 0, 0, 0, ""},   // "Background Colors"
     {GridBorderColor, nullptr, 17391, 2, 0, 0, 0, 0, 0, ""},   // "Border Colors"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char GridPanel[] = R"panel(caption "Grid"
+    row 1094 10103 0 0 "Line Weight"
+    row 1095 10104 0 0 "Start"
+    text -1 " Spacing"
+    radiogroup 1059 "X Priority"
+    radio 1060 "Y Priority"
+    radio 1061 "XY Priority"
+    row 1130 10102 0 0 "X spacing"
+    row 1131 10121 0 0 "Y spacing"
+    check 1067 "New Image"
+    check 1068 "Number Every Intersection"
+    check 1047 "Tick Marks"
+    button 1034 "From Grid"
+    column
+    text -1 "Number Color"
+    row 1129 10105 0 0 "R"
+    row 1124 10106 0 0 "G"
+    row 1120 10107 0 0 "B"
+    row 1101 10108 0 0 "A"
+    text -1 "Grid Color"
+    row 1128 10109 0 0 "R"
+    row 1123 10110 0 0 "G"
+    row 1118 10111 0 0 "B"
+    row 1105 10112 0 0 "A"
+    text -1 "Background Color"
+    row 1126 10113 0 0 "R"
+    row 1122 10114 0 0 "G"
+    row 1117 10115 0 0 "B"
+    row 1114 10116 0 0 "A"
+    text -1 "Border Color"
+    row 1127 10117 0 0 "R"
+    row 1125 10118 0 0 "G"
+    row 1119 10119 0 0 "B"
+    row 1115 10120 0 0 "A"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec GridKeywords[] = {
+    // keyword, count, runs, arguments
+    {"GRID", 24, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwFlag(5), KwFlag(6), KwFlag(7), KwByte(8, 0), KwByte(8, 1), KwByte(8, 2), KwByte(8, 3), KwByte(9, 0), KwByte(9, 1), KwByte(9, 2), KwByte(9, 3), KwByte(10, 0), KwByte(10, 1), KwByte(10, 2), KwByte(10, 3), KwByte(11, 0), KwByte(11, 1), KwByte(11, 2), KwByte(11, 3)}},
+};
 const OpSpec GridOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_GRID, "gridDLG", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_GRID, {"gridDLG", GridPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
-    GridRows, 12};
+    GridRows, 12, GridKeywords};
 
 int GridRegister(int32_t index, int32_t groupId)
 {

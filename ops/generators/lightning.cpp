@@ -328,9 +328,69 @@ static const OpRowSpec LightningRows[] = {
     {&LightningGlow, nullptr, 15740, 0, 0, 100, 0, 100, 0, ""},   // "Glow"
     {&LightningTaper, nullptr, 15590, 0, 0, 100, 0, 100, 0, ""},   // "Taper"
 };
-const OpSpec LightningOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LIGHTNING, "LigDlg", 0,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LightningBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15650, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 15660, 0, 0, 0, nullptr},  // Direction
+    {6032, 6033, 15670, 0, 0, 0, nullptr},  // Branching
+    {6054, 6056, 15690, 0, 0, 0, nullptr},  // Zagging
+    {6064, 6066, 15700, 0, 0, 0, nullptr},  // Red
+    {6081, 6082, 15710, 0, 0, 0, nullptr},  // Green
+    {6091, 6092, 15720, 0, 0, 0, nullptr},  // Blue
+    {6112, 6113, 15730, 0, 0, 0, nullptr},  // Saturation
+    {6122, 6123, 15740, 0, 0, 0, nullptr},  // Glow
+    {6132, 6133, 15590, 0, 0, 0, nullptr},  // Taper
+};
+static const OpCommandRow LightningCommands[] = {
+    PanelCheck(6047, 0, &LightningAdditive, PCF_BEFORE),   // the additive switch first on every command
+    PanelTrend(6014, 15650),
+    PanelTrend(6024, 15660),
+    PanelTrend(6034, 15670),
+    PanelTrend(6048, 15680),
+    PanelTrend(6058, 15690),
+    PanelTrend(6068, 15700),
+    PanelTrend(6083, 15710),
+    PanelTrend(6093, 15720),
+    PanelTrend(6114, 15730),
+    PanelTrend(6124, 15740),
+    PanelTrend(6134, 15590),
+    PanelColor(6602, 15700, 15710, 15720),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LightningPanel[] = R"panel(caption "Lightning"
+    edit 6046 "Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Branching"
+    row 6054 6056 6052 6058 "Zagging"
+    row 6112 6113 6111 6114 "Saturation"
+    row 6122 6123 6121 6124 "Glow"
+    row 6132 6133 6131 6134 "Taper"
+    check 6047 "Add."
+    column
+    group -1 "Edge Color"
+    row 6064 6066 6062 6068 "Red"
+    row 6081 6082 6080 6083 "Green"
+    row 6091 6092 6090 6093 "Blue"
+    swatch 6600 6602 "" "Set"
+    endgroup
+    group -1 "Presets"
+    button 6195 "Summer Storm"
+    button 6196 "Gamma Burst"
+    button 6197 "Fibrous"
+    button 6198 "Wind Storm"
+    endgroup
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LightningKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LIGHTNING", 12, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KW_VAR_FLAG(LightningAdditive)}},
+};
+extern const OpSpec LightningOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_LIGHTNING, {"LigDlg", LightningPanel, LightningBars, nullptr, LightningCommands}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
-    LightningRows, 11};
+    LightningRows, 11, LightningKeywords};

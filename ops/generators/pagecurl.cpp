@@ -267,9 +267,48 @@ static const OpRowSpec PageCurlRows[] = {
     {&PageCurlCorner, nullptr, 17163, PARAM_INT, 0, 3, 0, 3, 0, ""},            // "Corner"
     {&PageCurlVertical, nullptr, 17164, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "HorV"
 };
-const OpSpec PageCurlOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PAGECURL, "PAGECURL", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow PageCurlFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 1059, 17163, 0, nullptr},
+    {PANEL_FILL_RADIO, 1060, 17163, 1, nullptr},
+    {PANEL_FILL_RADIO, 1061, 17163, 2, nullptr},
+    {PANEL_FILL_RADIO, 1062, 17163, 3, nullptr},
+    {PANEL_FILL_CHECK, 1047, 17162, 0, nullptr},
+    {PANEL_FILL_CHECK, 1067, 17164, 0, nullptr},
+};
+static const OpCommandRow PageCurlCommands[] = {
+    PanelCheck(1047, 17162),
+    PanelCheck(1067, 17164),
+    PanelCheck(1068, 0, &PageCurlAlpha),
+    PanelRadioAlways(1059, 17163, 0),
+    PanelRadioAlways(1060, 17163, 1),
+    PanelRadioAlways(1061, 17163, 2),
+    PanelRadioAlways(1062, 17163, 3),
+    PanelTrend(1034, 17161),
+    PanelTrend(1035, 17163),
+    PanelTrend(1036, 17162),
+    PanelTrend(1049, 17164),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PageCurlPanel[] = R"panel(caption "Page Curl"
+    edit 10102 "Transparency"
+    button 1034 "Trend"
+    corners 1059 1060 1061 1062 1035 "Active Corner"
+    check 1047 "Shadow" 1036
+    check 1067 "Vertical Priority" 1049
+    check 1068 "(Alpha)"
+    swatch 6600 1038 "Exposure" "set"
+    swatch 6601 1039 "Highlight" "set"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PageCurlKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PAGECURL", 11, 1, {KwFlag(1), KwFlag(3), KwInt(2), KwInt(0), KW_VAR_BYTE(PageCurlExposureColor[0]), KW_VAR_BYTE(PageCurlExposureColor[1]), KW_VAR_BYTE(PageCurlExposureColor[2]), KW_VAR_BYTE(PageCurlHighlightColor[0]), KW_VAR_BYTE(PageCurlHighlightColor[1]), KW_VAR_BYTE(PageCurlHighlightColor[2]), KW_VAR_INT(PageCurlAlpha)}},
+};
+extern const OpSpec PageCurlOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_PAGECURL, {"PAGECURL", PageCurlPanel, nullptr, PageCurlFill, PageCurlCommands}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
-    PageCurlRows, 4};
+    PageCurlRows, 4, PageCurlKeywords};

@@ -451,9 +451,20 @@ static const OpRowSpec ParticlesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {ParticleSystem, nullptr, 17378, 17, 0, 0, 0, 0, 0, ""},   // "File"
 };
-const OpSpec ParticlesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PARTICLES, "PARTIDLG", OPF_WHOLE_IMAGE,
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ParticlesPanel[] = R"panel(caption "Particles"
+    edit 10102 "File"
+    button 1036 "Edit System"
+    button 1049 "Edit Palette"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ParticlesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PARTICLES", 1, 1, {KwText(0)}},
+};
+extern const OpSpec ParticlesOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
-    ParticlesRows, 1};
+    ParticlesRows, 1, ParticlesKeywords};

@@ -38,12 +38,53 @@ static const OpRowSpec Net3DRows[] = {
     {&Net3DYMovement, nullptr, 11570, 0, 1, 100, 1, 800, 0, ""},   // "Y movement"
     {&Net3DLineWidth, nullptr, 11580, 0, 1, 20, 1, 20, 0, ""},   // "Line Width"
 };
-const OpSpec Net3DOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_3_D_NET, "NetDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow Net3DBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 11510, 0, 0, 0, nullptr},  // Red
+    {6212, 6214, 11520, 0, 0, 0, nullptr},  // Green
+    {6220, 6222, 11530, 0, 0, 0, nullptr},  // Blue
+    {6012, 6013, 11540, 0, 0, 0, nullptr},  // X Spacing
+    {6022, 6023, 11550, 0, 0, 0, nullptr},  // Y Spacing
+    {6032, 6033, 11560, 0, 0, 0, nullptr},  // X movement
+    {6044, 6046, 11570, 0, 0, 0, nullptr},  // Y movement
+    {6054, 6056, 11580, 0, 0, 0, nullptr},  // Line Width
+};
+static const OpCommandRow Net3DCommands[] = {
+    PanelTrend(6208, 11510),
+    PanelTrend(6216, 11520),
+    PanelTrend(6224, 11530),
+    PanelTrend(6014, 11540),
+    PanelTrend(6024, 11550),
+    PanelTrend(6034, 11560),
+    PanelTrend(6048, 11570),
+    PanelTrend(6058, 11580),
+    PanelColor(6602, 11510, 11520, 11530),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char Net3DPanel[] = R"panel(caption "3-D Net"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "X Spacing"
+    row 6022 6023 6021 6024 "Y Spacing"
+    row 6032 6033 6031 6034 "X movement"
+    row 6044 6046 6042 6048 "Y movement"
+    row 6054 6056 6052 6058 "Line Width"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec Net3DKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NET", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
+extern const OpSpec Net3DOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_3_D_NET, {"NetDlg", Net3DPanel, Net3DBars, nullptr, Net3DCommands}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
-    Net3DRows, 8};
+    Net3DRows, 8, Net3DKeywords};
 
 // ---- Random Tile (3142) ----
 
@@ -69,12 +110,56 @@ static const OpRowSpec RandomTileRows[] = {
     {&RandomTileAmount, nullptr, 11680, 0, 0, 100, 0, 100, 0, ""},   // "Amount"
     {&RandomTileBorder, nullptr, 11690, 0, 0, 20, 0, 800, 0, ""},   // "Border"
 };
-const OpSpec RandomTileOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RANDOM_TILE, "TilDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RandomTileBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 11610, 0, 0, 0, nullptr},  // Red
+    {6212, 6214, 11620, 0, 0, 0, nullptr},  // Green
+    {6220, 6222, 11630, 0, 0, 0, nullptr},  // Blue
+    {6012, 6013, 11640, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 11650, 0, 0, 0, nullptr},  // Height
+    {6032, 6033, 11660, 0, 0, 0, nullptr},  // X movement
+    {6044, 6046, 11670, 0, 0, 0, nullptr},  // Y movement
+    {6054, 6056, 11680, 0, 0, 0, nullptr},  // Amount
+    {6064, 6066, 11690, 0, 0, 0, nullptr},  // Border
+};
+static const OpCommandRow RandomTileCommands[] = {
+    PanelTrend(6208, 11610),
+    PanelTrend(6216, 11620),
+    PanelTrend(6224, 11630),
+    PanelTrend(6014, 11640),
+    PanelTrend(6024, 11650),
+    PanelTrend(6034, 11660),
+    PanelTrend(6048, 11670),
+    PanelTrend(6058, 11680),
+    PanelTrend(6068, 11690),
+    PanelColor(6602, 11610, 11620, 11630),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RandomTilePanel[] = R"panel(caption "Random Tile"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Height"
+    row 6032 6033 6031 6034 "X movement"
+    row 6044 6046 6042 6048 "Y movement"
+    row 6054 6056 6052 6058 "Amount"
+    row 6064 6066 6062 6068 "Border"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RandomTileKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RTILE", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
+};
+extern const OpSpec RandomTileOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RANDOM_TILE, {"TilDlg", RandomTilePanel, RandomTileBars, nullptr, RandomTileCommands}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
-    RandomTileRows, 9};
+    RandomTileRows, 9, RandomTileKeywords};
 
 // ---- Pixelize (3143) ----
 
@@ -94,12 +179,47 @@ static const OpRowSpec PixelizeRows[] = {
     {&PixelizeYSize, nullptr, 11750, 0, 1, 100, 1, 800, 0, ""},   // "Y size"
     {&PixelizeEdgeWidth, nullptr, 11760, 0, 0, 20, 0, 800, 0, ""},   // "Width"
 };
-const OpSpec PixelizeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PIXELIZE, "PixDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow PixelizeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 11710, 0, 0, 0, nullptr},  // Red
+    {6212, 6214, 11720, 0, 0, 0, nullptr},  // Green
+    {6220, 6222, 11730, 0, 0, 0, nullptr},  // Blue
+    {6012, 6013, 11740, 0, 0, 0, nullptr},  // X size
+    {6022, 6023, 11750, 0, 0, 0, nullptr},  // Y size
+    {6032, 6033, 11760, 0, 0, 0, nullptr},  // Width
+};
+static const OpCommandRow PixelizeCommands[] = {
+    PanelTrend(6208, 11710),
+    PanelTrend(6216, 11720),
+    PanelTrend(6224, 11730),
+    PanelTrend(6014, 11740),
+    PanelTrend(6024, 11750),
+    PanelTrend(6034, 11760),
+    PanelColor(6602, 11710, 11720, 11730),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PixelizePanel[] = R"panel(caption "Pixelize"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6012 6013 6011 6014 "X size"
+    row 6022 6023 6021 6024 "Y size"
+    row 6032 6033 6031 6034 "Width"
+    swatch 6600
+    button 6602 "Set Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PixelizeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PIXELIZE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+};
+extern const OpSpec PixelizeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_PIXELIZE, {"PixDlg", PixelizePanel, PixelizeBars, nullptr, PixelizeCommands}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
-    PixelizeRows, 6};
+    PixelizeRows, 6, PixelizeKeywords};
 
 // ---- Cellular (3144) ----
 
@@ -123,12 +243,58 @@ static const OpRowSpec CellularRows[] = {
     {&CellularHeight, nullptr, 11870, 0, 1, 100, 1, 800, 0, ""},   // "Height"
     {&CellularEdgeFade, nullptr, 11880, 0, 0, 100, 0, 100, 0, ""},   // "Edge Fade In"
 };
-const OpSpec CellularOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CELLULAR, "CellDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow CellularBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 11810, 0, 0, 0, nullptr},  // Red
+    {6212, 6214, 11820, 0, 0, 0, nullptr},  // Green
+    {6220, 6222, 11830, 0, 0, 0, nullptr},  // Blue
+    {6032, 6033, 11860, 0, 0, 0, nullptr},  // Width
+    {6044, 6046, 11870, 0, 0, 0, nullptr},  // Height
+    {6054, 6056, 11880, 0, 0, 0, nullptr},  // Edge Fade In
+};
+static const OpFillRow CellularFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 11840, 0, nullptr},
+};
+static const OpCommandRow CellularCommands[] = {
+    PanelCheck(6011, 11840),
+    PanelCheck(6021, 11850),
+    PanelTrend(6208, 11810),
+    PanelTrend(6216, 11820),
+    PanelTrend(6224, 11830),
+    PanelTrend(6012, 11840),
+    PanelTrend(6022, 11850),
+    PanelTrend(6034, 11860),
+    PanelTrend(6048, 11870),
+    PanelTrend(6058, 11880),
+    PanelColor(6602, 11810, 11820, 11830),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CellularPanel[] = R"panel(caption "Cellular"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    row 6032 6033 6031 6034 "Width"
+    row 6044 6046 6042 6048 "Height"
+    row 6054 6056 6052 6058 "Edge Fade In"
+    check 6011 "Discrete Edge"
+    button 6012 "Trend"
+    check 6021 "Transparent"
+    button 6022 "Trend"
+    swatch 6600 6602 "" "Set Color"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CellularKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CELL", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
+extern const OpSpec CellularOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CELLULAR, {"CellDlg", CellularPanel, CellularBars, CellularFill, CellularCommands}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
-    CellularRows, 8};
+    CellularRows, 8, CellularKeywords};
 
 // ---- Lined (3145) ----
 
@@ -152,12 +318,63 @@ static const OpRowSpec LinedRows[] = {
     {&LinedBackgroundBlue, nullptr, 11970, 0, 0, 255, 0, 255, 0, ""},   // "Background Blue"
     {&LinedHeight, nullptr, 11980, 0, 1, 100, 1, 800, 0, ""},   // "Height"
 };
-const OpSpec LinedOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_LINED, "LineDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow LinedBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11910, 0, 0, 0, nullptr},  // Red
+    {6022, 6023, 11920, 0, 0, 0, nullptr},  // Green
+    {6032, 6033, 11930, 0, 0, 0, nullptr},  // Blue
+    {6054, 6056, 11950, 0, 0, 0, nullptr},  // Background Red
+    {6064, 6066, 11960, 0, 0, 0, nullptr},  // Background Green
+    {6074, 6075, 11970, 0, 0, 0, nullptr},  // Background Blue
+    {6081, 6082, 11980, 0, 0, 0, nullptr},  // Height
+};
+static const OpFillRow LinedFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6042, 11940, 0, nullptr},
+    {PANEL_FILL_CAPTION, 6080, 0, 0, "Height"},
+};
+static const OpCommandRow LinedCommands[] = {
+    PanelCheck(6042, 11940),
+    PanelTrend(6014, 11910),
+    PanelTrend(6024, 11920),
+    PanelTrend(6034, 11930),
+    PanelTrend(6044, 11940),
+    PanelTrend(6058, 11950),
+    PanelTrend(6068, 11960),
+    PanelTrend(6076, 11970),
+    PanelTrend(6083, 11980),
+    PanelColor(6602, 11910, 11920, 11930),
+    PanelColor(6603, 11950, 11960, 11970, "Background"),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char LinedPanel[] = R"panel(caption "Lined"
+    row 6012 6013 6011 6014 "Red"
+    row 6022 6023 6021 6024 "Green"
+    row 6032 6033 6031 6034 "Blue"
+    row 6054 6056 6052 6058 "Background Red"
+    row 6064 6066 6062 6068 "Background Green"
+    row 6074 6075 6073 6076 "Background Blue"
+    row 6081 6082 6080 6083 "Height"
+    check 6042 "Place Background"
+    text 6080 "Height"
+    swatch 6600
+    swatch 6601
+    button 6044 "Trend"
+    button 6602 "Set"
+    button 6603 "Set"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec LinedKeywords[] = {
+    // keyword, count, runs, arguments
+    {"LINED", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
+extern const OpSpec LinedOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_LINED, {"LineDlg", LinedPanel, LinedBars, LinedFill, LinedCommands}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
-    LinedRows, 8};
+    LinedRows, 8, LinedKeywords};
 
 
 // ---- Shared ----

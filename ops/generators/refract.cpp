@@ -98,9 +98,46 @@ static const OpRowSpec RefractRows[] = {
     {nullptr, nullptr, 10321, 15, 0, 0, 0, 0, 0, ""},   // RSPprof
     {nullptr, nullptr, 10322, 16, 0, 0, 0, 0, 0, ""},   // RLPprof
 };
-const OpSpec RefractOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_REFRACT, "RefDlg", OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RefractBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10310, 0, 0, 0, nullptr},  // Rotation
+};
+static const OpCommandRow RefractCommands[] = {
+    PanelTrend(6034, 10310),
+    PanelSimple(6290, PCK_SETTINGS_LOAD),
+    PanelSimple(6292, PCK_SETTINGS_SAVE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RefractPanel[] = R"panel(caption "Refract"
+    row 6032 6033 6031 6034 "Rotation"
+    button 6011 "&Hue"
+    button 6012 "&Saturation"
+    button 6013 "&Luminance"
+    button 6014 "Hue Priority"
+    button 6015 "Sat. Priority"
+    button 6016 "Lum. Priority"
+    button 6021 "&Hue"
+    button 6022 "&Saturation"
+    button 6023 "&Luminance"
+    button 6024 "Hue Priority"
+    button 6025 "Sat. Priority"
+    button 6026 "Lum. Priority"
+    button 6042 "Through Silk"
+    button 6044 "Rainbow"
+    button 6046 "Tropical Sunset"
+    button 6048 "Outback Sunrise"
+    button 6290 "Load"
+    button 6292 "Save"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RefractKeywords[] = {
+    // keyword, count, runs, arguments
+    {"REFRACT", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec RefractOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_REFRACT, {"RefDlg", RefractPanel, RefractBars, nullptr, RefractCommands}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
-    RefractRows, 13};
+    RefractRows, 13, RefractKeywords};

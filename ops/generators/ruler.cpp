@@ -144,12 +144,49 @@ static const OpRowSpec RulerRows[] = {
     {&RulerBorderColor[2], nullptr, 17298, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Blue"
     {&RulerBorderColor[3], nullptr, 17299, 0, 0, 255, 0, 255, 0, ""},   // "Border Color Alpha"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RulerPanel[] = R"panel(caption "Ruler"
+    text -1 "Align"
+    radiogroup 1059 "Top"
+    radio 1060 "Bottom"
+    radio 1061 "Left"
+    radio 1062 "Right"
+    row 1094 10103 0 0 "Offset"
+    row 1095 10104 0 0 "Start"
+    check 1047 "Number Priority"
+    check 1067 "New Image"
+    text -1 "Number Color"
+    row 1129 10105 0 0 "R"
+    row 1124 10106 0 0 "G"
+    row 1120 10107 0 0 "B"
+    row 1101 10108 0 0 "A"
+    text -1 "Gradient Color"
+    row 1128 10109 0 0 "R"
+    row 1123 10110 0 0 "G"
+    row 1118 10111 0 0 "B"
+    row 1105 10112 0 0 "A"
+    text -1 "Background Color"
+    row 1126 10113 0 0 "R"
+    row 1122 10114 0 0 "G"
+    row 1117 10115 0 0 "B"
+    row 1114 10116 0 0 "A"
+    text -1 "Border Color"
+    row 1125 10117 0 0 "R"
+    row 1121 10118 0 0 "G"
+    row 1116 10119 0 0 "B"
+    row 1115 10120 0 0 "A"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RulerKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RULER", 21, 1, {KwInt(0), KwInt(1), KwInt(2), KW_VAR_FLAG(RulerNumberPriority), KwFlag(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(16), KwInt(17), KwInt(18), KwInt(19)}},
+};
 const OpSpec RulerOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RULER, "RULERDLG", OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RULER, {"RULERDLG", RulerPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},
-    RulerRows, 20};
+    RulerRows, 20, RulerKeywords};
 
 int RulerRegister(int32_t index, int32_t groupId)
 {

@@ -234,9 +234,46 @@ static const OpRowSpec ShineRows[] = {
     {&ShineAmount, nullptr, 10430, PARAM_INT, 0, 100, 0, 400, 0, ""},      // "Amount"
     {&ShineThreshold, nullptr, 10440, PARAM_INT, 0, 100, 0, 100, 0, ""},   // "Threshold"
 };
-const OpSpec ShineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHINE, "C4Dlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ShineBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 10410, 0, 0, 0, nullptr},  // Width
+    {6022, 6023, 10420, 0, 0, 0, nullptr},  // Height
+    {6032, 6033, 10430, 0, 0, 0, nullptr},  // Amount
+    {6044, 6046, 10440, 0, 0, 0, nullptr},  // Threshold
+};
+static const OpFillRow ShineFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Width"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Height"},
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+    {PANEL_FILL_CAPTION, 6042, 0, 0, "Threshold"},
+};
+static const OpCommandRow ShineCommands[] = {
+    PanelTrend(6014, 10410),
+    PanelTrend(6024, 10420),
+    PanelTrend(6034, 10430),
+    PanelTrend(6048, 10440),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShinePanel[] = R"panel(caption "Shine"
+    row 6012 6013 6011 6014 "Width"
+    row 6022 6023 6021 6024 "Height"
+    row 6032 6033 6031 6034 "Amount"
+    row 6044 6046 6042 6048 "Threshold"
+    text 6011 "Width"
+    text 6021 "Height"
+    text 6031 "Amount"
+    text 6042 "Threshold"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHINE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
+extern const OpSpec ShineOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SHINE, {"C4Dlg", ShinePanel, ShineBars, ShineFill, ShineCommands}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
-    ShineRows, 4};
+    ShineRows, 4, ShineKeywords};

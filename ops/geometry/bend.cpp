@@ -57,9 +57,35 @@ static const OpRowSpec BendRows[] = {
     {&BendWrap, nullptr, 17174, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Bend Wrap"
     {&BendInsertAlpha, nullptr, 17175, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
-const OpSpec BendOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_BEND, "BEND", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow BendCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &BendAmount),
+    PanelRadioAlways(1059, 0, 0, &BendBase),
+    PanelRadioAlways(1060, 0, 1, &BendBase),
+    PanelRadioAlways(1061, 0, 2, &BendBase),
+    PanelRadioAlways(1062, 0, 3, &BendBase),
+    PanelCheck(1067, 0, &BendInsertAlpha),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char BendPanel[] = R"panel(caption "Bend"
+    text -1 "Bend Amount (0.0 to N)"
+    edit 10102 ""
+    text -1 "Base of Bend"
+    radiogroup 1059 "Left"
+    radio 1060 "Right"
+    radio 1061 "Top"
+    radio 1062 "Bottom"
+    check 1047 "Wrap"
+    check 1067 "Insert Alpha"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec BendKeywords[] = {
+    // keyword, count, runs, arguments
+    {"BEND", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
+};
+extern const OpSpec BendOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_BEND, {"BEND", BendPanel, nullptr, nullptr, BendCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
-    BendRows, 4};
+    BendRows, 4, BendKeywords};

@@ -31,9 +31,31 @@ static const OpRowSpec CaricatureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CaricatureDistortion, nullptr, 10910, PARAM_INT, 0, 300, -9000, 9000, 0, ""},   // "Distortion"
 };
-const OpSpec CaricatureOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CARICATURE, "CaricDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow CaricatureBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10910, 0, 0, 0, nullptr},  // Distortion
+};
+static const OpFillRow CaricatureFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+};
+static const OpCommandRow CaricatureCommands[] = {
+    PanelTrend(6034, 10910),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CaricaturePanel[] = R"panel(caption "Caricature"
+    row 6032 6033 6031 6034 "Distortion"
+    text 6031 "Distortion%"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CaricatureKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CARIC", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec CaricatureOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CARICATURE, {"CaricDlg", CaricaturePanel, CaricatureBars, CaricatureFill, CaricatureCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
-    CaricatureRows, 1};
+    CaricatureRows, 1, CaricatureKeywords};

@@ -15,12 +15,21 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CircePanel[] = R"panel(caption "Circe"
+    text -1 "No parameters for Circe"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CirceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CIRCE", OP_KEYWORD_STATEMENT, 1, {}},
+};
 const OpSpec CirceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CIRCE, "CIRCEDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CIRCE, {"CIRCEDLG", CircePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, CirceKeywords};
 
 int CirceRegister(int32_t index, int32_t groupId)
 {

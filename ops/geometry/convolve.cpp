@@ -331,9 +331,40 @@ static const OpRowSpec ConvolveRows[] = {
     {&ConvolveKernel[7], nullptr, 17184, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 8"
     {&ConvolveKernel[8], nullptr, 17185, PARAM_FLOAT, 0, 255, -360, 360, 0, ""},   // "Cell 9"
 };
-const OpSpec ConvolveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CONVOLVE, "CONVDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ConvolveCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &ConvolveKernel[0]),
+    PanelRow(10103, PCK_FLOAT, 0, &ConvolveKernel[1]),
+    PanelRow(10104, PCK_FLOAT, 0, &ConvolveKernel[2]),
+    PanelRow(10105, PCK_FLOAT, 0, &ConvolveKernel[3]),
+    PanelRow(10106, PCK_FLOAT, 0, &ConvolveKernel[4]),
+    PanelRow(10107, PCK_FLOAT, 0, &ConvolveKernel[5]),
+    PanelRow(10108, PCK_FLOAT, 0, &ConvolveKernel[6]),
+    PanelRow(10109, PCK_FLOAT, 0, &ConvolveKernel[7]),
+    PanelRow(1076, PCK_FLOAT, 0, &ConvolveKernel[8]),
+    PanelRow(1077, PCK_FLOAT, 0, &ConvolveThresholdLevel),
+    PanelRow(1078, PCK_FLOAT, 0, &ConvolveBias),
+    PanelCheck(1047, 0, &ConvolveUseThreshold),
+    PanelCheck(1067, 0, &ConvolveTwoPass),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ConvolvePanel[] = R"panel(caption "Convolve"
+    grid 10102 10103 10104 10105 10106 10107 10108 10109 1076 "Convolution Kernel"
+    text -1 "(Normalized at 1.0)"
+    checkedit 1047 1077 "Threshold"
+    check 1067 "2-pass"
+    edit 1078 "Bias"
+    button 1034 "Load"
+    button 1035 "Save"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ConvolveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CONVOLVE", 13, 1, {KwReal(0), KwReal(3), KwReal(6), KwReal(1), KwReal(4), KwReal(7), KwReal(2), KwReal(5), KwReal(8), KW_VAR_REAL(ConvolveThresholdLevel), KW_VAR_FLAG(ConvolveUseThreshold), KW_VAR_REAL(ConvolveBias), KW_VAR_FLAG(ConvolveTwoPass)}},
+};
+extern const OpSpec ConvolveOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CONVOLVE, {"CONVDLG", ConvolvePanel, nullptr, nullptr, ConvolveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
-    ConvolveRows, 9};
+    ConvolveRows, 9, ConvolveKeywords};

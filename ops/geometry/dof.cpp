@@ -200,12 +200,24 @@ static const OpRowSpec DofRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&DofAperture, nullptr, 17379, 0, 0, 100, 0, 100, 0, ""},   // "Aperature"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DofPanel[] = R"panel(caption "Depth Of Field"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    edit 10102 "Aperture"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DofKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DOF", 1, 1, {KwInt(0)}},
+};
 const OpSpec DofOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DOF, "DOFDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_DOF, {"DOFDLG", DofPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},
-    DofRows, 1};
+    DofRows, 1, DofKeywords};
 
 int DofRegister(int32_t index, int32_t groupId)
 {

@@ -31,9 +31,31 @@ static const OpRowSpec DomeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&DomeDistortion, nullptr, 10810, PARAM_INT, 0, 500, -9000, 9000, 0, ""},   // "Distortion"
 };
-const OpSpec DomeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DOME, "DomeDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow DomeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6032, 6033, 10810, 0, 0, 0, nullptr},  // Distortion
+};
+static const OpFillRow DomeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Distortion%"},
+};
+static const OpCommandRow DomeCommands[] = {
+    PanelTrend(6034, 10810),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DomePanel[] = R"panel(caption "Dome"
+    row 6032 6033 6031 6034 "Distortion"
+    text 6031 "Distortion%"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DomeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DOME", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec DomeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_DOME, {"DomeDlg", DomePanel, DomeBars, DomeFill, DomeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
-    DomeRows, 1};
+    DomeRows, 1, DomeKeywords};

@@ -220,9 +220,54 @@ static const OpRowSpec ExtendRows[] = {
     {&ExtendAmount, nullptr, 17110, PARAM_INT, 1, 99999, 1, 99999, 0, ""},     // "Amount"
     {ExtendEdgeColor, nullptr, 17120, PARAM_COLOR, 0, 0, 0, 0, 0, ""},         // "Edge Color"
 };
-const OpSpec ExtendOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXTEND, "ExtendDlg", OPF_OWN_RESULT,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ExtendBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17110, 1, 9999, PANEL_ROW_RANGE, nullptr},  // Amount
+};
+static const OpFillRow ExtendFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 17100, 0, nullptr},
+    {PANEL_FILL_CHECK, 6031, 17080, 0, nullptr},
+    {PANEL_FILL_RADIO, 6042, 17090, 0, nullptr},
+    {PANEL_FILL_RADIO, 6044, 17090, 1, nullptr},
+    {PANEL_FILL_RADIO, 6046, 17090, 2, nullptr},
+    {PANEL_FILL_RADIO, 6048, 17090, 3, nullptr},
+};
+static const OpCommandRow ExtendCommands[] = {
+    PanelCheck(6021, 17100),
+    PanelCheck(6031, 17080),
+    PanelRadio(6042, 17090, 0),
+    PanelRadio(6044, 17090, 1),
+    PanelRadio(6046, 17090, 2),
+    PanelRadio(6048, 17090, 3),
+    PanelTrend(6014, 17110),
+    PanelTrend(6024, 17100),
+    PanelTrend(6034, 17080),
+    PanelTrend(6049, 17090),
+    PanelRow(6602, PCK_PACKED_COLOR, 0, ExtendEdgeColor, 0, "Edge Color"),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExtendPanel[] = R"panel(caption "Extend"
+    text 106 "Color"
+    swatch 6600
+    button 6602 "Set"
+    row 6012 6013 6011 6014 "Amount"
+    check 6021 "Replace Image" 6024
+    check 6031 "Replicate" 6034
+    radiogroup 6042 "Top" 6049
+    radio 6044 "Right"
+    radio 6046 "Bottom"
+    radio 6048 "Left"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExtendKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXTEND", 7, 1, {KwFlag(0), KwFlag(1), KwInt(2), KwInt(3), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2)}},
+};
+extern const OpSpec ExtendOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_EXTEND, {"ExtendDlg", ExtendPanel, ExtendBars, ExtendFill, ExtendCommands}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
-    ExtendRows, 5};
+    ExtendRows, 5, ExtendKeywords};

@@ -53,9 +53,36 @@ static const OpRowSpec ExplodeRows[] = {
     {&ExplodeLength, nullptr, 10710, 0, -200, 200, -2000, 2000, 0, ""},   // "Length"
     {&ExplodeAmount, nullptr, 10720, 0, 0, 100, 0, 100, 0, ""},           // "Amount"
 };
-const OpSpec ExplodeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_EXPLODE, "ExpDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ExplodeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 10710, 0, 0, 0, nullptr},  // Length
+    {6022, 6023, 10720, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow ExplodeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Amount"},
+};
+static const OpCommandRow ExplodeCommands[] = {
+    PanelTrend(6014, 10710),
+    PanelTrend(6024, 10720),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ExplodePanel[] = R"panel(caption "Explode"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Amount"
+    text 6011 "Length"
+    text 6021 "Amount"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ExplodeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"EXPBLUR", 2, 1, {KwInt(0), KwInt(1)}},
+};
+extern const OpSpec ExplodeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_EXPLODE, {"ExpDlg", ExplodePanel, ExplodeBars, ExplodeFill, ExplodeCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
-    ExplodeRows, 2};
+    ExplodeRows, 2, ExplodeKeywords};

@@ -42,9 +42,32 @@ static const OpRowSpec FlipRows[] = {
     {&FlipVertical, nullptr, 11430, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Vertical"
     {&FlipHorizontal, nullptr, 11440, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Horizontal"
 };
-const OpSpec FlipOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_FLIP, "FlpDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow FlipFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 11430, 0, nullptr},
+};
+static const OpCommandRow FlipCommands[] = {
+    PanelCheck(6011, 11430),
+    PanelCheck(6021, 11440),
+    PanelTrend(6012, 11430),
+    PanelTrend(6022, 11440),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char FlipPanel[] = R"panel(caption "Flip"
+    check 6011 "Flip Vertically"
+    button 6012 "Trend"
+    check 6021 "Flip Horizontally"
+    button 6022 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec FlipKeywords[] = {
+    // keyword, count, runs, arguments
+    {"FLIP", 2, 1, {KwFlag(1), KwFlag(0)}},
+};
+extern const OpSpec FlipOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_FLIP, {"FlpDlg", FlipPanel, nullptr, FlipFill, FlipCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
-    FlipRows, 2};
+    FlipRows, 2, FlipKeywords};

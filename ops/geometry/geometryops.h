@@ -9,7 +9,6 @@
 struct ImageRecord;
 
 // ---- Motion Blur (3121) ----
-extern const OpSpec MotionBlurOpRow;
 extern int32_t MotionBlurLength;
 extern int32_t MotionBlurDirection;
 extern int32_t MotionBlurAmount;
@@ -17,7 +16,6 @@ int MotionBlurSetup(ImageRecord* image, int32_t viewIndex);
 void MotionBlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Spiral Blur (3122) ----
-extern const OpSpec SpiralBlurOpRow;
 extern int32_t SpiralBlurLength;
 extern int32_t SpiralBlurRotation;
 extern int32_t SpiralBlurAmount;
@@ -26,7 +24,6 @@ void SpiralBlurPrepare(void);
 void SpiralBlurWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Explode (3123) ----
-extern const OpSpec ExplodeOpRow;
 extern int32_t ExplodeLength;
 extern int32_t ExplodeAmount;
 int ExplodeSetup(ImageRecord* image, int32_t viewIndex);
@@ -37,25 +34,21 @@ extern int32_t SelectionReach;         // the selection's half diagonal, for Spi
 extern int32_t ExplodeStep, ExplodeReach;
 
 // ---- Dome (3131) ----
-extern const OpSpec DomeOpRow;
 extern int32_t DomeDistortion;
 int DomeSetup(ImageRecord* image, int32_t viewIndex);
 void DomeMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Caricature (3132) ----
-extern const OpSpec CaricatureOpRow;
 extern int32_t CaricatureDistortion;
 int CaricatureSetup(ImageRecord* image, int32_t viewIndex);
 void CaricatureMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Swirl (3133) ----
-extern const OpSpec SwirlOpRow;
 extern int32_t SwirlAngle;
 int SwirlSetup(ImageRecord* image, int32_t viewIndex);
 void SwirlMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Waves (3134) ----
-extern const OpSpec WavesOpRow;
 extern int32_t WavesXLength;
 extern int32_t WavesXFront;
 extern int32_t WavesXSide;
@@ -69,7 +62,6 @@ int WavesSetup(ImageRecord* image, int32_t viewIndex);
 void WavesMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Radial Wave (3135) ----
-extern const OpSpec RadialWaveOpRow;
 extern int32_t RadialWaveDistortion;
 extern int32_t RadialWaveLength;
 extern int32_t RadialWaveHalfWaves;
@@ -81,7 +73,6 @@ void RadialWaveWorker(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 void RadialWaveBuildMap(uint8_t* pixel, int32_t x, int32_t y, int32_t level);
 
 // ---- Turbulence (3129) ----
-extern const OpSpec TurbulenceOpRow;
 extern int32_t TurbulenceWhorls;
 extern int32_t TurbulenceSwirliness;
 extern int32_t TurbulenceMovement;
@@ -91,7 +82,6 @@ void TurbulenceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32
 int TurbulenceFinish(ImageRecord* image, int32_t viewIndex);
 
 // ---- Surface Warp (3128) ----
-extern const OpSpec SurfaceWarpOpRow;
 extern int32_t SurfaceWarpDirection;
 extern int32_t SurfaceWarpAmount;
 extern int32_t SurfaceWarpMidLevel;
@@ -100,14 +90,12 @@ int SurfaceWarpSetup(ImageRecord* image, int32_t viewIndex);
 void SurfaceWarpMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Kaleidoscope (3116) ----
-extern const OpSpec KaleidoscopeOpRow;
 extern int32_t KaleidoscopeMirrors;
 extern int32_t KaleidoscopeRotational;
 extern int32_t KaleidoscopeRotation;
 void KaleidoscopeMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Roll (3221) ----
-extern const OpSpec RollOpRow;
 extern int32_t RollX;
 extern int32_t RollY;
 extern int32_t RollScrollWarps;
@@ -115,7 +103,6 @@ int RollSetup(ImageRecord* image, int32_t viewIndex);
 void RollMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Shear (3728) ----
-extern const OpSpec ShearOpRow;
 extern float ShearAmount;
 extern int32_t ShearBase;
 extern int32_t ShearWrap;
@@ -124,7 +111,6 @@ int ShearSetup(ImageRecord* image, int32_t viewIndex);
 void ShearMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Bend (3729) ----
-extern const OpSpec BendOpRow;
 extern float BendAmount;
 extern int32_t BendBase;
 extern int32_t BendWrap;
@@ -133,18 +119,15 @@ int BendSetup(ImageRecord* image, int32_t viewIndex);
 void BendMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Mirror (3117) ----
-extern const OpSpec MirrorOpRow;
 extern int32_t MirrorAngle;
 void MirrorMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Flip (3138) ----
-extern const OpSpec FlipOpRow;
 extern int32_t FlipVertical;
 extern int32_t FlipHorizontal;
 int FlipWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Turn 90 (3139) ----
-extern const OpSpec Turn90OpRow;
 int Turn90Setup(ImageRecord* image, int32_t viewIndex);
 
 // ---- Polar/Rec (3238) ----
@@ -164,14 +147,12 @@ int CirceRegister(int32_t index, int32_t groupId);
 void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain);
 
 // ---- Rotate (3137) ----
-extern const OpSpec RotateOpRow;
 extern int32_t RotateAngle;
 extern int32_t RotateInPlace;
 int RotateSetup(ImageRecord* image, int32_t viewIndex);
 int RotateWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Perspective (3136) ----
-extern const OpSpec PerspectiveOpRow;
 extern int32_t PerspectiveRotX;
 extern int32_t PerspectiveRotY;
 extern int32_t PerspectiveRotZ;
@@ -196,7 +177,6 @@ void MeltParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_
 void MeltCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Derivative (3161) ----
-extern const OpSpec DerivativeOpRow;
 extern int32_t DerivativeOnGray;
 extern int32_t DerivativeMultiply;
 extern int32_t DerivativeAdd;
@@ -204,7 +184,6 @@ int DerivativeSetup(ImageRecord* image, int32_t viewIndex);
 int DerivativeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Variance (3162) ----
-extern const OpSpec VarianceOpRow;
 extern int32_t VarianceMultiply;
 extern int32_t VarianceRadius;
 extern int32_t VarianceAdd;
@@ -223,33 +202,27 @@ void NLogParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32_
 void NLogCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Multiply (3202) ----
-extern const OpSpec MultiplyOpRow;
 int MultiplyWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Add Images (3163) ----
-extern const OpSpec AddImagesOpRow;
 extern int32_t AddImagesMode;
 int AddImagesWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Subtract (3164) ----
-extern const OpSpec SubtractOpRow;
 extern int32_t SubtractOnGray;
 int SubtractWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Combine (3165) ----
-extern const OpSpec CombineOpRow;
 extern int32_t CombineMode;
 uint32_t CombineWorker(uint32_t pixel, int32_t x, int32_t y);
 
 // ---- Convolve (3574) ----
-extern const OpSpec ConvolveOpRow;
 extern float ConvolveKernel[9];
 extern ImageRecord* StrokeOpImage;   // the action image that StoreStrokeOpImage remembered
 int StoreStrokeOpImage(ImageRecord* image, int32_t viewIndex);
 int ConvolveWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Clip (3171) ----
-extern const OpSpec ClipOpRow;
 extern int32_t ClipAssignSource;
 extern int32_t ClipDisplay;
 int ClipSetup(ImageRecord* image, int32_t viewIndex);
@@ -292,26 +265,22 @@ void TilerParamLookup(int32_t scrollId, int32_t* editId, int32_t* minimum, int32
 void TilerCommand(HostWindow panel, uintptr_t wParam, intptr_t lParam);
 
 // ---- Merge (3172) ----
-extern const OpSpec MergeOpRow;
 extern int32_t MergeWarpToShape;
 extern int32_t MergeReflect;
 int MergeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Key In (3177) ----
-extern const OpSpec KeyInOpRow;
 extern int32_t KeyInOnSource;
 extern int32_t KeyInInverse;
 extern int32_t KeyInSoftReplace;
 int KeyInWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Place (3175) ----
-extern const OpSpec PlaceOpRow;
 extern int32_t PlaceOnlyInArea;
 int PlaceSetup(ImageRecord* image, int32_t viewIndex);
 int PlaceWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Stroke (3801) ----
-extern const OpSpec StrokeOpRow;
 extern int32_t StrokeImageBarrel;
 extern int32_t StrokeBarrelReseed;
 extern int32_t StrokeBarrelNoRepeat;
@@ -352,7 +321,6 @@ extern int32_t StrokeColorMode;       // 0 Matte, 1 Add, 2 Palette colours
 int StrokeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Extend (3214) ----
-extern const OpSpec ExtendOpRow;
 extern int32_t ExtendReplicate;
 extern int32_t ExtendReplace;
 extern int32_t ExtendDirection;
@@ -362,7 +330,6 @@ int ExtendSetup(ImageRecord* image, int32_t viewIndex);
 int ExtendWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Enlarge (3173) ----
-extern const OpSpec EnlargeOpRow;
 extern int32_t EnlargeXSize;
 extern int32_t EnlargeYSize;
 extern int32_t EnlargeXDim;
@@ -374,7 +341,6 @@ int EnlargeSetup(ImageRecord* image, int32_t viewIndex);
 int EnlargeWorker(uint8_t* pixels, uint8_t* mask);
 
 // ---- Reduce (3174) ----
-extern const OpSpec ReduceOpRow;
 extern int32_t ReduceXSize;
 extern int32_t ReduceYSize;
 extern int32_t ReduceXDim;

@@ -27,9 +27,39 @@ static const OpRowSpec KaleidoscopeRows[] = {
     {&KaleidoscopeRotational, nullptr, 12450, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Rotate"
     {&KaleidoscopeRotation, nullptr, 12460, PARAM_INT, 0, 360, 0, 360, 360, ""},      // "Rotation"
 };
-const OpSpec KaleidoscopeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KALEIDOSCOPE, "KaiDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow KaleidoscopeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12440, 0, 0, 0, nullptr},  // Mirror
+    {6032, 6033, 12460, 0, 0, 0, nullptr},  // Rotation
+};
+static const OpFillRow KaleidoscopeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 12450, 0, nullptr},
+};
+static const OpCommandRow KaleidoscopeCommands[] = {
+    PanelCheck(6021, 12450),
+    PanelTrend(6014, 12440),
+    PanelTrend(6024, 12450),
+    PanelTrend(6034, 12460),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char KaleidoscopePanel[] = R"panel(caption "Kaleidoscope"
+    row 6012 6013 6011 6014 "Mirror"
+    row 6032 6033 6031 6034 "Rotation"
+    check 6021 "Rotational"
+    button 6024 "Trend"
+    text 6011 "Mirrors"
+    text 6031 "Rotate"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec KaleidoscopeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"KALEIDO", 3, 1, {KwInt(0), KwFlag(1), KwInt(2)}},
+};
+extern const OpSpec KaleidoscopeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel, KaleidoscopeBars, KaleidoscopeFill, KaleidoscopeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
-    KaleidoscopeRows, 3};
+    KaleidoscopeRows, 3, KaleidoscopeKeywords};

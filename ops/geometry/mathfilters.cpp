@@ -774,12 +774,40 @@ static const OpRowSpec DerivativeRows[] = {
     {&DerivativeMultiply, nullptr, 12810, PARAM_INT, 1, 20, 1, 80, 0, ""},   // "Multiply"
     {&DerivativeAdd, nullptr, 12830, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
-const OpSpec DerivativeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_DERIVATIVE, "DerDlg", OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow DerivativeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12810, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow DerivativeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 12820, 0, nullptr},
+};
+static const OpCommandRow DerivativeCommands[] = {
+    PanelCheck(6021, 12820),
+    PanelCheck(6031, 12830),
+    PanelTrend(6014, 12810),
+    PanelTrend(6022, 12820),
+    PanelTrend(6032, 12830),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char DerivativePanel[] = R"panel(caption "Derivative"
+    row 6012 6013 6011 6014 "Multiply"
+    check 6021 6022 "Signed; On Gray"
+    check 6031 6032 "Add to Image"
+    text 6011 "Multiply Effect"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec DerivativeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"DERIVATIVE", 3, 1, {KwInt(1), KwFlag(0), KwFlag(2)}},
+};
+extern const OpSpec DerivativeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_DERIVATIVE, {"DerDlg", DerivativePanel, DerivativeBars, DerivativeFill, DerivativeCommands}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
-    DerivativeRows, 3};
+    DerivativeRows, 3, DerivativeKeywords};
 
 static const OpRowSpec VarianceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -787,24 +815,63 @@ static const OpRowSpec VarianceRows[] = {
     {&VarianceRadius, nullptr, 12910, PARAM_INT, 0, 10, 0, 100, 0, ""},    // "Radius"
     {&VarianceAdd, nullptr, 12920, PARAM_INT, 0, 1, 0, 1, 0, ""},          // "Add"
 };
-const OpSpec VarianceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_VARIANCE, "VarDlg", OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow VarianceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 12910, 1, 10, PANEL_ROW_RANGE, nullptr},  // Radius
+    {6022, 6023, 12930, 0, 0, 0, nullptr},  // Multiply
+};
+static const OpFillRow VarianceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 12920, 0, nullptr},
+};
+static const OpCommandRow VarianceCommands[] = {
+    PanelCheck(6031, 12920),
+    PanelTrend(6014, 12910),
+    PanelTrend(6024, 12930),
+    PanelTrend(6032, 12920),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char VariancePanel[] = R"panel(caption "Variance"
+    row 6012 6013 6011 6014 "Radius"
+    row 6022 6023 6021 6024 "Multiply"
+    check 6031 6032 "Add to Image"
+    text 6011 "Radius"
+    text 6021 "Multiply Effect"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec VarianceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"VARIANCE", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
+};
+extern const OpSpec VarianceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_VARIANCE, {"VarDlg", VariancePanel, VarianceBars, VarianceFill, VarianceCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
-    VarianceRows, 3};
+    VarianceRows, 3, VarianceKeywords};
 
 static const OpRowSpec NLogRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&NLogBase, nullptr, 17188, PARAM_INT, 2, 255, 2, 255, 0, ""},   // "Logarithmatize Colors"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char NLogPanel[] = R"panel(caption "Logarithmatize"
+    text -1 "Base"
+    row 1094 10102 0 1034 ""
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec NLogKeywords[] = {
+    // keyword, count, runs, arguments
+    {"NLOG", 1, 1, {KwInt(0)}},
+};
 const OpSpec NLogOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_NLOG, "LOGDLG", OPF_BANDS | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_NLOG, {"LOGDLG", NLogPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
-    NLogRows, 1};
+    NLogRows, 1, NLogKeywords};
 
 int NLogRegister(int32_t index, int32_t groupId)
 {

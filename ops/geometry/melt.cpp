@@ -74,12 +74,30 @@ static const OpRowSpec MeltRows[] = {
     {&MeltStartGradient, nullptr, 17202, PARAM_INT, 0, 100, 0, 10000, 0, ""},        // "Starting Gradient"
     {&MeltEndGradient, nullptr, 17203, PARAM_INT, 0, 100, 0, 10000, 0, ""},          // "Ending Gradient"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MeltPanel[] = R"panel(caption "Melt"
+    text -1 "Melt Amount"
+    row 1094 10102 0 1034 "Amount"
+    text -1 "Direction"
+    radiogroup 1059 1035 "Down"
+    radio 1060 "Up"
+    radio 1061 "Left"
+    radio 1062 "Right"
+    text -1 "Gradient"
+    row 1095 10103 0 1036 "Start/Left %"
+    row 1096 10104 0 1049 "End/Right %"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MeltKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MELT", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
 const OpSpec MeltOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MELT, "MELTDLG", OPF_ALPHA | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MELT, {"MELTDLG", MeltPanel}, OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},
-    MeltRows, 4};
+    MeltRows, 4, MeltKeywords};
 
 int MeltRegister(int32_t index, int32_t groupId)
 {

@@ -209,9 +209,41 @@ static const OpRowSpec MotionBlurRows[] = {
     {&MotionBlurDirection, nullptr, 10520, 0, -360, 360, -99999, 99999, 360, ""},   // "Direction"
     {&MotionBlurAmount, nullptr, 10530, 0, 0, 100, 0, 100, 0, ""},               // "Amount"
 };
-const OpSpec MotionBlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MOTION_BLUR, "C3Dlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow MotionBlurBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 10510, 0, 0, 0, nullptr},  // Length
+    {6022, 6023, 10520, 0, 360, PANEL_ROW_RANGE, nullptr},  // Direction
+    {6032, 6033, 10530, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow MotionBlurFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Length"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Direction"},
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+};
+static const OpCommandRow MotionBlurCommands[] = {
+    PanelTrend(6014, 10510),
+    PanelTrend(6024, 10520),
+    PanelTrend(6034, 10530),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MotionBlurPanel[] = R"panel(caption "Motion Blur"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Amount"
+    text 6011 "Length"
+    text 6021 "Direction"
+    text 6031 "Amount"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MotionBlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MOTIONBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
+extern const OpSpec MotionBlurOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel, MotionBlurBars, MotionBlurFill, MotionBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
-    MotionBlurRows, 3};
+    MotionBlurRows, 3, MotionBlurKeywords};

@@ -545,10 +545,55 @@ static const OpRowSpec PerspectiveRows[] = {
 static const OpOutlineCalls PerspectiveOutline = {
     PerspectiveRedrawInView, PerspectiveRedrawOutline, PerspectiveDragBy, PerspectivePanelLeaving,
     PerspectivePanelShutdown};
-const OpSpec PerspectiveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow PerspectiveBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11310, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Rot
+    {6022, 6023, 11320, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Rot
+    {6032, 6033, 11330, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Z Rot
+    {6044, 6046, 11340, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Dist
+    {6054, 6056, 11350, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Dist
+    {6064, 6066, 11360, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Z Dist
+    {6074, 6075, 11370, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // X Mag
+    {6081, 6082, 11380, -9000, 9000, PANEL_ROW_RANGE, nullptr},  // Y Mag
+};
+static const OpCommandRow PerspectiveCommands[] = {
+    PanelTrend(6014, 11310),
+    PanelTrend(6024, 11320),
+    PanelTrend(6034, 11330),
+    PanelTrend(6048, 11340),
+    PanelTrend(6058, 11350),
+    PanelTrend(6068, 11360),
+    PanelTrend(6076, 11370),
+    PanelTrend(6083, 11380),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PerspectivePanel[] = R"panel(caption "Perspective"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+    combo 388 "Action View"
+    check 6090 "Show"
+    row 6012 6013 6011 6014 6015 "X Rot"
+    row 6022 6023 6021 6024 6025 "Y Rot"
+    row 6032 6033 6031 6034 6035 "Z Rot"
+    row 6044 6046 6042 6048 6049 "X Dist"
+    row 6054 6056 6052 6058 6059 "Y Dist"
+    row 6064 6066 6062 6068 6069 "Z Dist"
+    row 6074 6075 6073 6076 6077 "X Mag"
+    row 6081 6082 6080 6083 6084 "Y Mag"
+    check 6111 "Hold 1:1"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PerspectiveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PERSPECTIVE", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
+};
+extern const OpSpec PerspectiveOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
     // in place, run instead, profiles, outline
-    OP_PERSPECTIVE, "PersDlg", OPF_NEEDS_SOURCE | OPF_ALPHA,
+    OP_PERSPECTIVE, {"PersDlg", PerspectivePanel, PerspectiveBars, nullptr, PerspectiveCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
-    PerspectiveRows, 8, nullptr, nullptr, nullptr, &PerspectiveOutline};
+    PerspectiveRows, 8, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};

@@ -542,12 +542,43 @@ static const OpRowSpec MergeRows[] = {
     {&MergeReflect, nullptr, 13311, PARAM_INT, 0, 1, 0, 1, 0, ""},       // (no caption text)
     {&TextureTile, nullptr, 13320, PARAM_INT, 0, 100, 0, 1, 0, ""},      // "Tile Source"
 };
-const OpSpec MergeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MERGE, "MergDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MergeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13310, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 13320, 0, nullptr},
+    {PANEL_FILL_CHECK, 6031, 13311, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MergeCommands[] = {
+    PanelCheck(6011, 13310),
+    PanelCheck(6021, 13320),
+    PanelCheck(6031, 13311),
+    PanelTrend(6012, 13310),
+    PanelTrend(6022, 13320),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MergePanel[] = R"panel(caption "Merge"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Warp to new Shape" 6012
+    check 6021 "Tile" 6022
+    check 6031 "Reflect"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MergeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MERGE", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
+extern const OpSpec MergeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MERGE, {"MergDlg", MergePanel, nullptr, MergeFill, MergeCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
-    MergeRows, 3};
+    MergeRows, 3, MergeKeywords};
 
 static const OpRowSpec KeyInRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -561,60 +592,236 @@ static const OpRowSpec KeyInRows[] = {
     {&KeyInInverse, nullptr, 13880, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Inverse"
     {&KeyInSoftReplace, nullptr, 13890, PARAM_INT, 0, 1, 0, 1, 0, ""},     // "Soft Replace"
 };
-const OpSpec KeyInOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_KEY_IN, "KeyinDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow KeyInBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6204, 6206, 13840, 0, 0, 0, nullptr},  // Red Range
+    {6212, 6214, 13850, 0, 0, 0, nullptr},  // Green Range
+    {6220, 6222, 13860, 0, 0, 0, nullptr},  // Blue Range
+};
+static const OpFillRow KeyInFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6080, 13870, 0, nullptr},
+    {PANEL_FILL_CHECK, 6011, 13880, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 13890, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow KeyInCommands[] = {
+    PanelCheck(6080, 13870),
+    PanelCheck(6011, 13880),
+    PanelCheck(6021, 13890),
+    PanelTrend(6081, 13870),
+    PanelTrend(6012, 13880),
+    PanelTrend(6022, 13890),
+    PanelTrend(6208, 13840),
+    PanelTrend(6216, 13850),
+    PanelTrend(6224, 13860),
+    PanelColorAt(6602, KeyColor),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char KeyInPanel[] = R"panel(caption "Key In"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    button 6602 "Set Color"
+    swatch 6600
+    text 6073 "Key Range"
+    row 6204 6206 6202 6208 "Red"
+    row 6212 6214 6210 6216 "Green"
+    row 6220 6222 6218 6224 "Blue"
+    check 6080 "Key on Source" 6081
+    check 6011 "Inverse color key" 6012
+    check 6021 "Soft Color Replacement" 6022
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec KeyInKeywords[] = {
+    // keyword, count, runs, arguments
+    {"KEYIN", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwFlag(7), KwFlag(8)}},
+};
+extern const OpSpec KeyInOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_KEY_IN, {"KeyinDlg", KeyInPanel, KeyInBars, KeyInFill, KeyInCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
-    KeyInRows, 9};
+    KeyInRows, 9, KeyInKeywords};
 
 static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&PlaceOnlyInArea, nullptr, 13410, PARAM_INT, 0, 1, 0, 1, 0, ""},   // "Only in Area"
 };
-const OpSpec PlaceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_PLACE, "PlaceDlg", OPF_NEEDS_SOURCE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow PlaceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13410, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow PlaceCommands[] = {
+    PanelCheck(6011, 13410),
+    PanelTrend(6012, 13410),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PlacePanel[] = R"panel(caption "Place"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Only Place in Area Selected" 6012
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PlaceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"PLACE", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec PlaceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_PLACE, {"PlaceDlg", PlacePanel, nullptr, PlaceFill, PlaceCommands}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
-    PlaceRows, 1};
+    PlaceRows, 1, PlaceKeywords};
 
-const OpSpec MultiplyOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_MULTIPLY, "MulDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow MultiplyFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow MultiplyCommands[] = {
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char MultiplyPanel[] = R"panel(caption "Multiply"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec MultiplyKeywords[] = {
+    // keyword, count, runs, arguments
+    {"MULTIPLY", OP_KEYWORD_STATEMENT, 1, {}},
+};
+extern const OpSpec MultiplyOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_MULTIPLY, {"MulDlg", MultiplyPanel, nullptr, MultiplyFill, MultiplyCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, MultiplyKeywords};
 
 static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&AddImagesMode, nullptr, 13010, 0, 0, 2, 0, 2, 0, ""},   // "On Gray"
 };
-const OpSpec AddImagesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ADD_IMAGES, "AddDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow AddImagesFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 13010, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 13010, 1, nullptr},
+    {PANEL_FILL_RADIO, 6013, 13010, 2, nullptr},
+    {PANEL_FILL_RADIO, 6015, 13010, 3, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow AddImagesCommands[] = {
+    PanelRadio(6011, 13010, 0),
+    PanelRadio(6012, 13010, 1),
+    PanelRadio(6013, 13010, 2),
+    PanelRadio(6015, 13010, 3),
+    PanelTrend(6014, 13010),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char AddImagesPanel[] = R"panel(caption "Add Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    radiogroup 6011 "Add and average" 6014
+    radio 6012 "Absolute add"
+    radio 6013 "Add about gray"
+    radio 6015 "Cloud Insertion"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec AddImagesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ADD", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec AddImagesOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ADD_IMAGES, {"AddDlg", AddImagesPanel, nullptr, AddImagesFill, AddImagesCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
-    AddImagesRows, 1};
+    AddImagesRows, 1, AddImagesKeywords};
 
 static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&SubtractOnGray, nullptr, 13110, 0, 0, 1, 0, 1, 0, ""},   // "On Gray"
 };
-const OpSpec SubtractOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SUBTRACT, "SubDlg", OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow SubtractFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13110, 0, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow SubtractCommands[] = {
+    PanelCheck(6011, 13110),
+    PanelTrend(6012, 13110),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SubtractPanel[] = R"panel(caption "Subtract Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    check 6011 "Signed; On Gray" 6012
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SubtractKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SUBTRACT", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec SubtractOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SUBTRACT, {"SubDlg", SubtractPanel, nullptr, SubtractFill, SubtractCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
-    SubtractRows, 1};
+    SubtractRows, 1, SubtractKeywords};
 
 static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&CombineMode, nullptr, 13120, 0, 0, 1, 0, 1, 0, ""},   // "Mode"
 };
-const OpSpec CombineOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_COMBINE, "ComDlg", OPF_NEEDS_SOURCE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow CombineFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 13120, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 13120, 1, nullptr},
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow CombineCommands[] = {
+    PanelRadio(6011, 13120, 0),
+    PanelRadio(6012, 13120, 1),
+    PanelTrend(6014, 13120),
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char CombinePanel[] = R"panel(caption "Combine Images"
+    text 6501 "Source Image"
+    combo 6500 ""
+    button 6502 "Load Source"
+    radiogroup 6011 "Lighter" 6014
+    radio 6012 "Darker"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec CombineKeywords[] = {
+    // keyword, count, runs, arguments
+    {"COMBINE", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec CombineOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_COMBINE, {"ComDlg", CombinePanel, nullptr, CombineFill, CombineCommands}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
-    CombineRows, 1};
+    CombineRows, 1, CombineKeywords};

@@ -37,12 +37,21 @@ void PolarRecMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char PolarRecPanel[] = R"panel(caption "Polar/Rec"
+    text -1 "No parameters for Polar/Rec"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec PolarRecKeywords[] = {
+    // keyword, count, runs, arguments
+    {"POLARREC", OP_KEYWORD_STATEMENT, 1, {}},
+};
 const OpSpec PolarRecOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_POLAR_REC, "POLARDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_POLAR_REC, {"POLARDLG", PolarRecPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, PolarRecKeywords};
 
 int PolarRecRegister(int32_t index, int32_t groupId)
 {

@@ -106,9 +106,56 @@ static const OpRowSpec RadialWaveRows[] = {
     {&RadialWavePhase, nullptr, 11250, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Phase"
     {&RadialWaveShading, nullptr, 11260, PARAM_INT, 0, 100, 0, 100, 0, ""},             // "Shading"
 };
-const OpSpec RadialWaveOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_RADIAL_WAVE, "C6Dlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RadialWaveBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11210, 0, 0, 0, nullptr},  // Distortion
+    {6022, 6023, 11220, 0, 0, 0, nullptr},  // Length
+    {6032, 6033, 11230, 0, 0, 0, nullptr},  // Half-waves
+    {6044, 6046, 11240, 0, 0, 0, nullptr},  // Radius
+    {6054, 6056, 11250, 0, 0, 0, nullptr},  // Phase
+    {6064, 6066, 11260, 0, 0, 0, nullptr},  // Shading
+};
+static const OpFillRow RadialWaveFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Distortion%"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Frequency"},
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Half Waves"},
+    {PANEL_FILL_CAPTION, 6042, 0, 0, "Radius"},
+    {PANEL_FILL_CAPTION, 6052, 0, 0, "Phase"},
+    {PANEL_FILL_CAPTION, 6062, 0, 0, "Shading"},
+};
+static const OpCommandRow RadialWaveCommands[] = {
+    PanelTrend(6014, 11210),
+    PanelTrend(6024, 11220),
+    PanelTrend(6034, 11230),
+    PanelTrend(6048, 11240),
+    PanelTrend(6058, 11250),
+    PanelTrend(6068, 11260),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RadialWavePanel[] = R"panel(caption "Radial Wave"
+    row 6012 6013 6011 6014 "Distortion"
+    row 6022 6023 6021 6024 "Length"
+    row 6032 6033 6031 6034 "Half-waves"
+    row 6044 6046 6042 6048 "Radius"
+    row 6054 6056 6052 6058 "Phase"
+    row 6064 6066 6062 6068 "Shading"
+    text 6011 "Distortion%"
+    text 6021 "Frequency"
+    text 6031 "Half Waves"
+    text 6042 "Radius"
+    text 6052 "Phase"
+    text 6062 "Shading"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RadialWaveKeywords[] = {
+    // keyword, count, runs, arguments
+    {"RADWAVE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
+};
+extern const OpSpec RadialWaveOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel, RadialWaveBars, RadialWaveFill, RadialWaveCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
-    RadialWaveRows, 6};
+    RadialWaveRows, 6, RadialWaveKeywords};

@@ -204,12 +204,38 @@ static const OpRowSpec ClipRows[] = {
     {&ClipDisplay, nullptr, 13220, PARAM_INT, 0, 1, 0, 1, 0, ""},        // "Display Clip"
     {&ClipReplaceImage, nullptr, 13230, PARAM_INT, 0, 1, 0, 1, 0, ""},   // (no caption text)
 };
-const OpSpec ClipOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_CLIP, "ClipDlg", OPF_OWN_RESULT,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow ClipFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6011, 13210, 0, nullptr},
+    {PANEL_FILL_CHECK, 6021, 13220, 0, nullptr},
+    {PANEL_FILL_CHECK, 6031, 13230, 0, nullptr},
+};
+static const OpCommandRow ClipCommands[] = {
+    PanelCheck(6011, 13210),
+    PanelCheck(6021, 13220),
+    PanelCheck(6031, 13230),
+    PanelTrend(6012, 13210),
+    PanelTrend(6022, 13220),
+    PanelTrend(6032, 13230),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ClipPanel[] = R"panel(caption "Clip"
+    check 6011 "Assign the Result as Source" 6012
+    check 6021 "Display the clip" 6022
+    check 6031 "Replace Image" 6032
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ClipKeywords[] = {
+    // keyword, count, runs, arguments
+    {"CLIP", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
+};
+extern const OpSpec ClipOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_CLIP, {"ClipDlg", ClipPanel, nullptr, ClipFill, ClipCommands}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
-    ClipRows, 3};
+    ClipRows, 3, ClipKeywords};
 
 static const OpRowSpec EnlargeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -224,13 +250,42 @@ static int EnlargePanelOpening(void)
 {
     return ResizeOpsPanelOpening(OP_ENLARGE);
 }
-const OpSpec EnlargeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles, outline, panel opening
-    OP_ENLARGE, "SizeDlg", OPF_ALPHA | OPF_OWN_RESULT,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow EnlargeBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 13510, 0, 0, 0, nullptr},  // X Size
+    {6022, 6023, 13520, 0, 0, 0, nullptr},  // Y Size
+};
+static const OpFillRow EnlargeFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 13550, 0, nullptr},
+};
+static const OpCommandRow EnlargeCommands[] = {
+    PanelCheck(6031, 13550),
+    PanelCheck(6042, 13560),
+    PanelTrend(6014, 13510),
+    PanelTrend(6024, 13520),
+    PanelTrend(6032, 13550),
+    PanelTrend(6044, 13560),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char EnlargePanel[] = R"panel(caption "Enlarge"
+    row 6012 6013 6011 6014 "Width%"
+    row 6022 6023 6021 6024 "Height%"
+    edit 6016 "Old Width" 106
+    edit 6015 "New Width" 107
+    edit 6026 "Old Height" 6195
+    edit 6025 "New Height" 6196
+    check 6042 "Constant Zoom Ratio" 6044
+    check 6031 "Replace Image" 6032
+)panel";
+extern const OpSpec EnlargeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    OP_ENLARGE, {"SizeDlg", EnlargePanel, EnlargeBars, EnlargeFill, EnlargeCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
+    EnlargeRows, 6, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -245,10 +300,39 @@ static int ReducePanelOpening(void)
 {
     return ResizeOpsPanelOpening(OP_REDUCE);
 }
-const OpSpec ReduceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place, run instead, profiles, outline, panel opening
-    OP_REDUCE, "Size2Dlg", OPF_ALPHA | OPF_OWN_RESULT,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow ReduceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 13610, 0, 0, 0, nullptr},  // X Size
+    {6022, 6023, 13620, 0, 0, 0, nullptr},  // Y Size
+};
+static const OpFillRow ReduceFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6031, 13650, 0, nullptr},
+};
+static const OpCommandRow ReduceCommands[] = {
+    PanelCheck(6031, 13650),
+    PanelCheck(6042, 13660),
+    PanelTrend(6014, 13610),
+    PanelTrend(6024, 13620),
+    PanelTrend(6032, 13650),
+    PanelTrend(6044, 13660),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ReducePanel[] = R"panel(caption "Reduce"
+    row 6012 6013 6011 6014 "Width%"
+    row 6022 6023 6021 6024 "Height%"
+    edit 6016 "Old Width" 106
+    edit 6015 "New Width" 107
+    edit 6026 "Old Height" 6195
+    edit 6025 "New Height" 6196
+    check 6042 "Constant Zoom Ratio" 6044
+    check 6031 "Replace Image" 6032
+)panel";
+extern const OpSpec ReduceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    OP_REDUCE, {"Size2Dlg", ReducePanel, ReduceBars, ReduceFill, ReduceCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};
+    ReduceRows, 6, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

@@ -46,9 +46,37 @@ static const OpRowSpec RollRows[] = {
     {&RollY, nullptr, 17154, PARAM_INT, -9000, 9000, -9000, 9000, 0, ""},   // "Roll Y"
     {&RollScrollWarps, nullptr, 16111, PARAM_INT, 0, 1, 0, 1, 0, ""},       // "Scroll Warps"
 };
-const OpSpec RollOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ROLL, "ROLLGEOM", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RollBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 17153, -10000, 10000, PANEL_ROW_RANGE, nullptr},  // Roll X
+    {6022, 6023, 17154, -10000, 10000, PANEL_ROW_RANGE, nullptr},  // Roll Y
+};
+static const OpFillRow RollFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 1047, 16111, 0, nullptr},
+};
+static const OpCommandRow RollCommands[] = {
+    PanelCheck(1047, 0, &RollScrollWarps),
+    PanelTrend(6014, 17153),
+    PanelTrend(6024, 17154),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RollPanel[] = R"panel(caption "Roll"
+    row 6012 6013 6011 6014 "Roll X"
+    row 6022 6023 6021 6024 "Roll Y"
+    check 1047 "Scroll Warps"
+    text 6011 "X Roll"
+    text 6021 "Y Roll"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RollKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ROLL", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
+extern const OpSpec RollOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ROLL, {"ROLLGEOM", RollPanel, RollBars, RollFill, RollCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
-    RollRows, 3};
+    RollRows, 3, RollKeywords};

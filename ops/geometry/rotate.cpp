@@ -172,9 +172,35 @@ static const OpRowSpec RotateRows[] = {
     {&RotateAngle, nullptr, 11410, PARAM_INT, -180, 180, -99999, 99999, 360, ""},   // "Angle"
     {&RotateInPlace, nullptr, 11420, PARAM_INT, 0, 1, 0, 1, 0, ""},                // "In Place"
 };
-const OpSpec RotateOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_ROTATE, "RotDlg", OPF_ALPHA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow RotateBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11410, 0, 0, 0, nullptr},  // Angle
+};
+static const OpFillRow RotateFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CHECK, 6021, 11420, 0, nullptr},
+};
+static const OpCommandRow RotateCommands[] = {
+    PanelCheck(6021, 11420),
+    PanelTrend(6014, 11410),
+    PanelTrend(6022, 11420),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char RotatePanel[] = R"panel(caption "Rotate"
+    row 6012 6013 6011 6014 "Angle"
+    check 6021 "In place"
+    text 6011 "Rotation"
+    button 6022 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec RotateKeywords[] = {
+    // keyword, count, runs, arguments
+    {"ROTATE", 2, 1, {KwInt(0), KwFlag(1)}},
+};
+extern const OpSpec RotateOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
-    RotateRows, 2};
+    RotateRows, 2, RotateKeywords};

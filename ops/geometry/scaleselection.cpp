@@ -150,13 +150,35 @@ static const OpRowSpec SPercentRows[] = {
     {&SPercentInPlace, nullptr, 17330, PARAM_INT, 0, 1, 0, 1, 0, ""},             // "Replace Image"
     {&ScalePercentPriority, nullptr, 17331, PARAM_INT, 0, 2, 0, 2, 0, ""},        // "Priority"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SPercentPanel[] = R"panel(caption "SPercent"
+    text -1 "Priority"
+    radiogroup 1059 "X"
+    radio 1060 "Y"
+    radio 1061 "XY"
+    row 1094 10102 0 1034 "X  %"
+    row 1095 10103 0 1035 "Y  %"
+    check 1047 "Replace Image"
+    small 1036 "25"
+    small 1037 "50"
+    small 1038 "75"
+    small 1039 "100"
+    small 1040 "200"
+    small 1041 "300"
+    small 1042 "400"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SPercentKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPERCENT", 4, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3)}},
+};
 const OpSpec SPercentOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
-    OP_SPERCENT, "SPERCENTDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place
+    OP_SPERCENT, {"SPERCENTDLG", SPercentPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
-    SPercentRows, 4, &SPercentInPlace};
+    SPercentRows, 4, SPercentKeywords, &SPercentInPlace};
 
 int SPercentRegister(int32_t index, int32_t groupId)
 {
@@ -170,13 +192,28 @@ static const OpRowSpec SPixelRows[] = {
     {&SPixelInPlace, nullptr, 17328, PARAM_INT, 0, 1, 0, 1, 0, ""},               // "Replace Image"
     {&ScalePixelPriority, nullptr, 17329, PARAM_INT, 0, 2, 0, 2, 0, ""},          // "Priority"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SPixelPanel[] = R"panel(caption "SPixel"
+    text -1 "Priority"
+    radiogroup 1059 "X"
+    radio 1060 "Y"
+    radio 1061 "XY"
+    row 1094 10102 0 1034 "X width"
+    row 1095 10103 0 1035 "Y width"
+    check 1047 "Replace Image"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SPixelKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPIXEL", 4, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3)}},
+};
 const OpSpec SPixelOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, in place
-    OP_SPIXEL, "SPIXELDLG", OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
+    // panel, rows, count, keywords, in place
+    OP_SPIXEL, {"SPIXELDLG", SPixelPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
-    SPixelRows, 4, &SPixelInPlace};
+    SPixelRows, 4, SPixelKeywords, &SPixelInPlace};
 
 int SPixelRegister(int32_t index, int32_t groupId)
 {

@@ -56,9 +56,35 @@ static const OpRowSpec ShearRows[] = {
     {&ShearWrap, nullptr, 17171, PARAM_INT, 0, 1, 0, 1, 0, ""},           // "Shear Wrap"
     {&ShearInsertAlpha, nullptr, 17172, PARAM_INT, 0, 1, 0, 1, 0, ""},    // "Alpha Insertion"
 };
-const OpSpec ShearOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SHEAR, "SHEAR", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow ShearCommands[] = {
+    PanelRow(10102, PCK_FLOAT, 0, &ShearAmount),
+    PanelRadioAlways(1059, 0, 0, &ShearBase),
+    PanelRadioAlways(1060, 0, 1, &ShearBase),
+    PanelRadioAlways(1061, 0, 2, &ShearBase),
+    PanelRadioAlways(1062, 0, 3, &ShearBase),
+    PanelCheck(1067, 0, &ShearInsertAlpha),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char ShearPanel[] = R"panel(caption "Shear"
+    text -1 "Shear Amount (0.0 to N)"
+    edit 10102 ""
+    text -1 "Base of Shear"
+    radiogroup 1059 "Left"
+    radio 1060 "Right"
+    radio 1061 "Top"
+    radio 1062 "Bottom"
+    check 1047 "Wrap"
+    check 1067 "Insert Alpha"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec ShearKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SHEAR", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
+};
+extern const OpSpec ShearOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SHEAR, {"SHEAR", ShearPanel, nullptr, nullptr, ShearCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
-    ShearRows, 4};
+    ShearRows, 4, ShearKeywords};

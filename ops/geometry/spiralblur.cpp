@@ -162,9 +162,41 @@ static const OpRowSpec SpiralBlurRows[] = {
     {&SpiralBlurRotation, nullptr, 10620, 0, -360, 360, -99999, 99999, 360, ""},   // "Direction"
     {&SpiralBlurAmount, nullptr, 10630, 0, 0, 100, 0, 100, 0, ""},                // "Amount"
 };
-const OpSpec SpiralBlurOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SPIRAL_BLUR, "SpirDlg", OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SpiralBlurBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 10610, 0, 0, 0, nullptr},  // Length
+    {6022, 6023, 10620, 0, 0, 0, nullptr},  // Direction
+    {6032, 6033, 10630, 0, 0, 0, nullptr},  // Amount
+};
+static const OpFillRow SpiralBlurFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_CAPTION, 6011, 0, 0, "Radius"},
+    {PANEL_FILL_CAPTION, 6021, 0, 0, "Rotation"},
+    {PANEL_FILL_CAPTION, 6031, 0, 0, "Amount"},
+};
+static const OpCommandRow SpiralBlurCommands[] = {
+    PanelTrend(6014, 10610),
+    PanelTrend(6024, 10620),
+    PanelTrend(6034, 10630),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SpiralBlurPanel[] = R"panel(caption "Spiral Blur"
+    row 6012 6013 6011 6014 "Length"
+    row 6022 6023 6021 6024 "Direction"
+    row 6032 6033 6031 6034 "Amount"
+    text 6011 "Radius"
+    text 6021 "Rotation"
+    text 6031 "Amount"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SpiralBlurKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SPIRALBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
+};
+extern const OpSpec SpiralBlurOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel, SpiralBlurBars, SpiralBlurFill, SpiralBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
-    SpiralBlurRows, 3};
+    SpiralBlurRows, 3, SpiralBlurKeywords};

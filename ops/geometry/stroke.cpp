@@ -466,9 +466,132 @@ static const OpRowSpec StrokeRows[] = {
     {&StrokeDisplacementReseed, nullptr, 17367, 0, 0, 1, 0, 1, 0, ""},   // "Zero Displacement"
     {&StrokeGhostWrite, nullptr, 17368, 0, 0, 1, 0, 1, 0, ""},   // "Ghost Write"
 };
-const OpSpec StrokeOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_STROKE, "StrokeDlg", OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpCommandRow StrokeCommands[] = {
+    PanelPalette(1034, PCK_PALETTE_EDIT, &StrokePalette),
+    PanelCheck(1047, 0, &StrokePaletteSmooth, PCF_REFRESH),
+    PanelCheck(1067, 0, &StrokePaletteWrap),
+    PanelCheck(1068, 0, &StrokeAbsTransparency, PCF_REFRESH),
+    PanelCheck(1048, 0, &StrokeSmoothAbsTransparency),
+    PanelCheck(1049, 0, &StrokeImageBarrel, PCF_REFRESH),
+    PanelCheck(1051, 0, &StrokeBarrelRandom, PCF_REFRESH),
+    PanelCheck(1074, 0, &StrokeBarrelReverse),
+    PanelCheck(1052, 0, &StrokeBarrelZero),
+    PanelCheck(1053, 0, &StrokeGhostWrite),
+    PanelCheck(1054, 0, &StrokeDisplacementReseed),
+    PanelCheck(1055, 0, &StrokeBarrelReseed),
+    PanelCheck(1056, 0, &StrokeBarrelNoRepeat),
+    PanelCheck(1069, 0, &StrokeHueLock),
+    PanelCheck(1093, 0, &StrokeShadow),
+    PanelRadioAlways(1059, 0, 0, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1060, 0, 1, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1061, 0, 2, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1064, 0, 3, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1076, 0, 4, &StrokeFadeMode, PCF_REFRESH),
+    PanelRadioAlways(1082, 0, 0, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1062, 0, 1, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1063, 0, 2, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1065, 0, 4, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1066, 0, 5, &StrokeSizeMode, PCF_REFRESH),
+    PanelRadioAlways(1085, 0, 0, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1071, 0, 1, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1072, 0, 2, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1073, 0, 3, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1075, 0, 4, &StrokeRotationMode, PCF_REFRESH),
+    PanelRadioAlways(1070, 0, 5, &StrokeRotationMode, PCF_REFRESH),
+    PanelCheck(1083, 0, &StrokeSizeReseed),
+    PanelCheck(1084, 0, &StrokeRotateReseed),
+    PanelCheck(1057, 0, &StrokeFlipReseed),
+    PanelUnsigned(10102, &StrokeInterval, 1, INT32_MAX),
+    PanelUnsigned(10104, &StrokeDisplacementSeed, 0, INT32_MAX),
+    PanelUnsigned(10106, &StrokeBarrelSeed, 0, INT32_MAX),
+    PanelUnsigned(10108, &StrokeSizeSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10111, &StrokeRotateSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10112, &StrokeFlipSeed, 0, INT32_MAX, PCF_ON_LEAVE),
+    PanelUnsigned(10116, &StrokeShadowBlend, 0, 100, PCF_ON_LEAVE | PCF_REFRESH),
+    PanelUnsigned(10115, &StrokeShadowSoftness, 0, 100, PCF_ON_LEAVE | PCF_REFRESH),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char StrokePanel[] = R"panel(caption "Brush Stroke"
+    combo 1081 "Brush"
+    button 6503 "Load"
+    button 6504 "Make"
+    combo 1050 "Mode"
+    group -1 "Palette"
+    button 1034 "Edit"
+    checkline 1047 1067 "Smooth" "Wrap"
+    endgroup
+    group -1 "Application Mode"
+    checkline 1068 1069 1048 "Abs.Trans." "Hue Lock" "Smoothing"
+    endgroup
+    group -1 "Positioning"
+    edit 10102 "Spacing"
+    button 1035 "Guess"
+    edit 10105 "Roughness"
+    edit 10104 "Seed"
+    check 1054 "Reseed"
+    endgroup
+    group -1 "Timeline"
+    check 1053 "Ghostwrite"
+    endgroup
+    column
+    group -1 "Image Barrel"
+    checkline 1049 1051 1074 1052 "Pour" "Random" "Reverse" "Zero"
+    edit 10106 "Seed"
+    checkline 1055 1056 "Reseed" "NoRep"
+    endgroup
+    group -1 "Fading"
+    radioline 1059 1060 1061 1064 1076 "No Fade" "Fade Out" "Fade In" "Fade Peak" "Fade Valley"
+    endgroup
+    group -1 "Shadow"
+    check 1093 "On"
+    edit 10115 "Soft"
+    edit 10116 "Level"
+    edit 10114 "Xo"
+    edit 10113 "Yo"
+    endgroup
+    group -1 "Flipping"
+    text -1 "Modes"
+    radioline 1086 1087 1089 "None" "H" "RH"
+    radioline 1090 1091 1092 "None" "V" "RV"
+    edit 10112 "Seed"
+    check 1057 "Reseed"
+    endgroup
+    column
+    group -1 "Sizing"
+    edit 10103 "Size1"
+    edit 10107 "Size2"
+    edit 10108 "Seed"
+    check 1083 "Reseed"
+    text -1 "Method"
+    radioline 1082 1063 1065 1066 1062 "None" "Absolute" "Grow" "Shrink" "Random"
+    endgroup
+    group -1 "Rotation"
+    edit 10109 "Rot1"
+    edit 10110 "Rot2"
+    edit 10111 "Seed"
+    check 1084 "Reseed"
+    text -1 "Method"
+    radioline 1085 1071 1072 1073 1075 1070 "None" "Absolute" "Follow" "CW" "CCW" "Random"
+    endgroup
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec StrokeKeywords[] = {
+    // keyword, count, runs, arguments
+    {"STROKE", -1, 1, {}},
+    {"STPOS", 5, 0, {KwInt(31), KwInt(32), KwInt(33), KwFlag(34), KwFlag(35)}},
+    {"STAPP", 3, 0, {KwFlag(28), KwFlag(29), KwFlag(30)}},
+    {"STPAL", 2, 0, {KwFlag(26), KwFlag(27)}},
+    {"STFADE", 1, 0, {KwInRange(25, 0, 4)}},
+    {"STFLIP", 4, 0, {KwInt(23), KwFlag(24), KwSpecial(), KwSpecial()}},
+    {"STROTATE", 5, 0, {KwReal(18), KwReal(19), KwInt(20), KwFlag(21), KwInt(22)}},
+    {"STSIZING", 5, 0, {KwReal(13), KwReal(14), KwInt(15), KwFlag(16), KwInt(17)}},
+    {"STSHADOW", 5, 0, {KwFlag(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12)}},
+    {"STBARREL", 7, 0, {KwFlag(1), KwFlag(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6), KwInt(7)}},
+};
+extern const OpSpec StrokeOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_STROKE, {"StrokeDlg", StrokePanel, nullptr, nullptr, StrokeCommands}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
-    StrokeRows, 36};
+    StrokeRows, 36, StrokeKeywords};

@@ -56,9 +56,43 @@ static const OpRowSpec SurfaceWarpRows[] = {
     {&SurfaceWarpMidLevel, nullptr, 15360, PARAM_INT, 0, 255, 0, 255, 0, ""},      // "Mid Level"
     {&SurfaceWarpShading, nullptr, 15370, PARAM_INT, 0, 100, 0, 100, 0, ""},       // "Shading"
 };
-const OpSpec SurfaceWarpOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_SURFACE_WARP, "WrpDlg", OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow SurfaceWarpBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15340, 0, 0, 0, nullptr},  // Direction
+    {6022, 6023, 15350, 0, 0, 0, nullptr},  // Amount
+    {6032, 6033, 15360, 0, 0, 0, nullptr},  // Mid Level
+    {6044, 6046, 15370, 0, 0, 0, nullptr},  // Shading
+};
+static const OpFillRow SurfaceWarpFill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_SOURCE, 6500, 0, 0, nullptr},
+};
+static const OpCommandRow SurfaceWarpCommands[] = {
+    PanelSimple(6500, PCK_SOURCE),
+    PanelSimple(6502, PCK_LOAD_SOURCE),
+    PanelTrend(6014, 15340),
+    PanelTrend(6024, 15350),
+    PanelTrend(6034, 15360),
+    PanelTrend(6048, 15370),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char SurfaceWarpPanel[] = R"panel(caption "Surface Warp"
+    row 6012 6013 6011 6014 "Direction"
+    row 6022 6023 6021 6024 "Amount"
+    row 6032 6033 6031 6034 "Mid Level"
+    row 6044 6046 6042 6048 "Shading"
+    combo 6500 "Source"
+    button 6502 "Load Source"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec SurfaceWarpKeywords[] = {
+    // keyword, count, runs, arguments
+    {"SURFWARP", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
+extern const OpSpec SurfaceWarpOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel, SurfaceWarpBars, SurfaceWarpFill, SurfaceWarpCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
-    SurfaceWarpRows, 4};
+    SurfaceWarpRows, 4, SurfaceWarpKeywords};

@@ -159,12 +159,39 @@ static const OpRowSpec TilerRows[] = {
     {&TilerScaling, nullptr, 17308, PARAM_INT, 1, 100, 1, 9999, 0, ""},  // "Scaling"
     {&TilerAlign, nullptr, 17309, PARAM_INT, 0, 1, 0, 1, 0, ""},         // "Align"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TilerPanel[] = R"panel(caption "Tiler"
+    row 1094 10102 0 0 "N  (X)"
+    row 1095 10103 0 0 "M"
+    text -1 "Frame"
+    row 1096 10106 0 0 "X ,"
+    row 1097 10107 0 0 "Y"
+    text -1 "Source"
+    combo 6500 ""
+    button 6502 "Load Source"
+    text -1 "Scaling"
+    row 1098 10104 0 0 "%"
+    text -1 "Priority"
+    radiogroup 1065 "Best Fit"
+    radio 1059 "XY"
+    radio 1060 "X"
+    radio 1061 "Y"
+    radio 1062 "Image"
+    text -1 "Alignment"
+    radiogroup 1063 "Top Left"
+    radio 1064 "Center"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TilerKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TILER", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6)}},
+};
 const OpSpec TilerOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TILER, "TILERDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TILER, {"TILERDLG", TilerPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
-    TilerRows, 7};
+    TilerRows, 7, TilerKeywords};
 
 int TilerRegister(int32_t index, int32_t groupId)
 {

@@ -359,12 +359,34 @@ static const OpRowSpec TransitionRows[] = {
     {TransitionFolder, nullptr, 17370, 17, 0, 0, 0, 0, 0, ""},              // "Path"
     {TransitionFileName, nullptr, 17371, 18, 0, 0, 0, 0, 0, ""},            // "Filename"
 };
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TransitionPanel[] = R"panel(caption "Transition"
+    text -1 "Source"
+    combo 6500 ""
+    button 6502 "Load Source"
+    edit 10102 "Transition Control File"
+    edit 10104 "TCF Path"
+    small 1034 "Browse"
+    small 1035 "Edit"
+    small 1036 "New"
+    edit 10103 "Time (0.0 to 1.0)"
+    text -1 "Priority"
+    radiogroup 1059 "X"
+    radio 1060 "Y"
+    radio 1061 "Equal"
+    check 1047 "Scale to Transition"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TransitionKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TRANSITION", 5, 1, {KwReal(0), KwInt(1), KwFlag(2), KwText(3), KwText(4)}},
+};
 const OpSpec TransitionOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TRANSITION, "TRGENDLG", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TRANSITION, {"TRGENDLG", TransitionPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
-    TransitionRows, 5};
+    TransitionRows, 5, TransitionKeywords};
 
 int TransitionRegister(int32_t index, int32_t groupId)
 {

@@ -101,9 +101,35 @@ static const OpRowSpec TurbulenceRows[] = {
     {&TurbulenceMovement, nullptr, 15320, PARAM_INT, 0, 800, 0, 8000, 0, ""},      // "Movement"
     {&TurbulenceSeed, nullptr, 15330, PARAM_INT, 0, 1000, 0, 1000, 0, ""},         // "Seed"
 };
-const OpSpec TurbulenceOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TURBULENCE, "TurDlg", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow TurbulenceBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 15280, 0, 0, 0, nullptr},  // Whorls
+    {6022, 6023, 15290, 0, 0, 0, nullptr},  // Swirliness
+    {6032, 6033, 15320, 0, 0, 0, nullptr},  // Movement
+};
+static const OpCommandRow TurbulenceCommands[] = {
+    PanelTrend(6014, 15280),
+    PanelTrend(6024, 15290),
+    PanelTrend(6034, 15320),
+    PanelTrend(6048, 15330),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char TurbulencePanel[] = R"panel(caption "Turbulence"
+    edit 6046 "Random Seed"
+    button 6048 "Trend"
+    row 6012 6013 6011 6014 "Whorls"
+    row 6022 6023 6021 6024 "Swirliness"
+    row 6032 6033 6031 6034 "Movement"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec TurbulenceKeywords[] = {
+    // keyword, count, runs, arguments
+    {"TURBULENCE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
+};
+extern const OpSpec TurbulenceOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TURBULENCE, {"TurDlg", TurbulencePanel, TurbulenceBars, nullptr, TurbulenceCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
-    TurbulenceRows, 4};
+    TurbulenceRows, 4, TurbulenceKeywords};

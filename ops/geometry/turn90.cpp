@@ -121,9 +121,37 @@ static const OpRowSpec Turn90Rows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
     {&Turn90Mode, nullptr, 11450, PARAM_INT, 0, 3, 0, 3, 0, ""},   // "Steps"
 };
-const OpSpec Turn90OpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_TURN_90, "R90Dlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpFillRow Turn90Fill[] = {
+    // kind, control, caption id, position, text
+    {PANEL_FILL_RADIO, 6011, 11450, 0, nullptr},
+    {PANEL_FILL_RADIO, 6012, 11450, 1, nullptr},
+    {PANEL_FILL_RADIO, 6013, 11450, 2, nullptr},
+    {PANEL_FILL_RADIO, 6014, 11450, 3, nullptr},
+};
+static const OpCommandRow Turn90Commands[] = {
+    PanelRadio(6011, 11450, 0),
+    PanelRadio(6012, 11450, 1),
+    PanelRadio(6013, 11450, 2),
+    PanelRadio(6014, 11450, 3),
+    PanelTrend(6015, 11450),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char Turn90Panel[] = R"panel(caption "Turn 90"
+    radiogroup 6011 "0"
+    radio 6012 "90 degrees"
+    radio 6013 "180 degrees"
+    radio 6014 "270 degrees  ( =  - 90 )"
+    button 6015 "Trend"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec Turn90Keywords[] = {
+    // keyword, count, runs, arguments
+    {"TURN90", 1, 1, {KwInt(0)}},
+};
+extern const OpSpec Turn90OpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_TURN_90, {"R90Dlg", Turn90Panel, nullptr, Turn90Fill, Turn90Commands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
-    Turn90Rows, 1};
+    Turn90Rows, 1, Turn90Keywords};

@@ -84,9 +84,57 @@ static const OpRowSpec WavesRows[] = {
     {&WavesXPhase, nullptr, 11180, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "X Phase"
     {&WavesYPhase, nullptr, 11190, PARAM_INT, 0, 360, -99999, 99999, 360, ""},      // "Y Phase"
 };
-const OpSpec WavesOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WAVES, "WavDlg", OPF_ALPHA | OPF_MAP_CAPABLE,
+// Its panel's bars, what the panel shows in its other controls, and what they do.
+static const OpBarRow WavesBars[] = {
+    // bar, edit, caption id, min, max, flags, value
+    {6012, 6013, 11110, 0, 0, 0, nullptr},  // X Length
+    {6022, 6023, 11120, 0, 0, 0, nullptr},  // X Front
+    {6032, 6033, 11130, 0, 0, 0, nullptr},  // X Side
+    {6091, 6092, 11180, 0, 0, 0, nullptr},  // X Phase
+    {6044, 6046, 11140, 0, 0, 0, nullptr},  // Y Length
+    {6054, 6056, 11150, 0, 0, 0, nullptr},  // Y Front
+    {6064, 6066, 11160, 0, 0, 0, nullptr},  // Y Side
+    {6112, 6113, 11190, 0, 0, 0, nullptr},  // Y Phase
+    {6074, 6075, 11170, 0, 0, 0, nullptr},  // Shading
+};
+static const OpCommandRow WavesCommands[] = {
+    PanelTrend(6014, 11110),
+    PanelTrend(6024, 11120),
+    PanelTrend(6034, 11130),
+    PanelTrend(6093, 11180),
+    PanelTrend(6048, 11140),
+    PanelTrend(6058, 11150),
+    PanelTrend(6068, 11160),
+    PanelTrend(6114, 11190),
+    PanelTrend(6076, 11170),
+};
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WavesPanel[] = R"panel(caption "Waves"
+    row 6012 6013 6011 6014 "X Length"
+    row 6022 6023 6021 6024 "X Front"
+    row 6032 6033 6031 6034 "X Side"
+    row 6091 6092 6090 6093 "X Phase"
+    row 6044 6046 6042 6048 "Y Length"
+    row 6054 6056 6052 6058 "Y Front"
+    row 6064 6066 6062 6068 "Y Side"
+    row 6112 6113 6111 6114 "Y Phase"
+    row 6074 6075 6073 6076 "Shading"
+    text 6011 "X waves"
+    text 6042 "Y waves"
+    text -1 "Presets"
+    button 6080 "Heat Waves"
+    button 6081 "Bumpy Glass"
+    button 6082 "Calm Sea"
+    button 6083 "Stretch"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec WavesKeywords[] = {
+    // keyword, count, runs, arguments
+    {"WAVES", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
+};
+extern const OpSpec WavesOpRow = {
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_WAVES, {"WavDlg", WavesPanel, WavesBars, nullptr, WavesCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
-    WavesRows, 9};
+    WavesRows, 9, WavesKeywords};

@@ -49,12 +49,21 @@ void WonkMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* ga
     *gain = 0;
 }
 
+// Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
+static const char WonkPanel[] = R"panel(caption "Wonk"
+    text -1 "No parameters for Wonk"
+)panel";
+// Its script keywords: each argument in order and where it goes.
+static const OpKeywordSpec WonkKeywords[] = {
+    // keyword, count, runs, arguments
+    {"WONK", OP_KEYWORD_STATEMENT, 1, {}},
+};
 const OpSpec WonkOpRow = {
-    // id, template, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count
-    OP_WONK, "WONKDLG", OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    OP_WONK, {"WONKDLG", WonkPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
-    nullptr, 0};
+    nullptr, 0, WonkKeywords};
 
 int WonkRegister(int32_t index, int32_t groupId)
 {

@@ -1,6 +1,7 @@
 // The "Note !" message dialogs, the overwrite confirmation and the Win32 side of the
 // host table: the portable message code composes the texts, these procedures show them.
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 
 #include <cstdio>
 #include <cstring>
@@ -357,4 +358,6 @@ void WinHostInstall(void)
     Host.Beep = WinBeep;
     Host.KeyDown = WinKeyDown;
     Host.QueryPlatform = WinQueryPlatform;
+    Host.RecordedFileName = RecordedFileName;
+    Host.FileNameOfRecord = FileNameOfRecord;
 }

@@ -3,10 +3,14 @@
 #include "services/win/widefiledlg.h"
 
 #include <cderr.h>
+#include <dlgs.h>
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <cwctype>
 
 #include "core/messages.h"
 #include "services/log.h"
@@ -15,14 +19,33 @@
 
 static_assert(DIALOG_MULTI_SIZE + 2 <= DIALOG_PATH_SIZE, "a multiple selection's list and its closing NULs fit");
 
+// The name proposed as the user knows it: a name the program keeps by its short name (alone,
+// in folder, or with its own folder) is proposed as the file's own, so that a save elsewhere
+// makes the file the user named.
+static void ProposeName(FileDialogCall* call, const char* name, const char* folder)
+{
+    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, name);
+    if (!strchr(name, '~')) return;
+    char path[2 * QV_MAX_PATH];
+    int alone = !strchr(name, '\\') && !strchr(name, ':') && folder[0];
+    size_t length = strlen(folder);
+    snprintf(path, sizeof path, "%s%s%s", alone ? folder : "", alone && folder[length - 1] != '\\' ? "\\" : "", name);
+    wchar_t known[MAX_PATH];
+    KnownFileName(known, MAX_PATH, path);
+    const wchar_t* part = alone ? wcsrchr(known, L'\\') : nullptr;
+    if (alone && !part) return;
+    const wchar_t* proposed = part ? part + 1 : known;
+    if (wcslen(proposed) < DIALOG_PATH_SIZE) wcscpy(call->Chosen, proposed);
+}
+
 void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, const char* folder, const char* title,
                            const char* filter, const char* defaultExtension, int save, int multiple)
 {
     memset(call, 0, sizeof *call);
     call->Save = save;
     call->Multiple = multiple;
-    WideFromCodePage(call->Chosen, DIALOG_PATH_SIZE, name ? name : "");
-    if (folder && folder[0]) WideFromCodePage(call->InitialFolder, QV_MAX_PATH, folder);
+    ProposeName(call, name ? name : "", folder && folder[0] ? folder : "");
+    if (folder && folder[0]) KnownFileName(call->InitialFolder, QV_MAX_PATH, folder);
     WideFromCodePage(call->Title, QV_MAX_PATH, title ? title : "");
     // The filter is a list of texts closed by an empty one: converted with its closing NULs.
     int length = filter ? FilterListLength(filter) + 2 : 0;
@@ -40,7 +63,124 @@ void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, c
     ofn.lpstrInitialDir = call->InitialFolder[0] ? call->InitialFolder : nullptr;
     ofn.lpstrTitle = title ? call->Title : nullptr;
     ofn.lpstrDefExt = call->DefaultExtension[0] ? call->DefaultExtension : nullptr;
-    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0) | (save ? OFN_HIDEREADONLY : 0);
+    ofn.Flags = OFN_EXPLORER | (multiple ? OFN_ALLOWMULTISELECT : 0) |
+                (save ? OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+}
+
+// ---- Names typed into the dialog ----
+// The dialog makes a typed name whole in a buffer of MAX_PATH characters and finds its folder
+// at its last backslash: a longer name runs past the buffer, and "c:name" has no backslash.
+// Both are seen to before the dialog reads the name: the first refused with the note of a name
+// too long while the dialog stays, the second made whole to the file the system means by it.
+
+static const wchar_t CallProperty[] = L"QvFileDialogCall";
+static const wchar_t OwnProcProperty[] = L"QvFileDialogProc";
+
+// 1 when name is a drive letter and ':' with no separator after: the drive's own folder.
+static int DriveRelative(const wchar_t* name)
+{
+    return iswalpha(name[0]) && name[1] == L':' && name[2] != L'\\' && name[2] != L'/';
+}
+
+// A drive-relative name in the box (alone, or alone in quotes) made whole: in the dialog's
+// folder when that is on the drive, else in the drive's current one.
+static void CompleteDriveRelativeName(HWND dialog, int box, const wchar_t* dialogFolder)
+{
+    enum { N = DIALOG_PATH_SIZE };
+    wchar_t typed[N] = L"", folder[N], joined[2 * N], full[2 * N];
+    GetDlgItemTextW(dialog, box, typed, N);
+    wchar_t* name = typed;
+    size_t length = wcslen(typed);
+    if (length > 2 && typed[0] == L'"' && wcschr(typed + 1, L'"') == typed + length - 1) {
+        typed[length - 1] = 0;
+        name++;
+    }
+    if (!DriveRelative(name)) return;
+    int here = dialogFolder[0] && dialogFolder[1] == L':' && towupper(dialogFolder[0]) == towupper(name[0]);
+    wcscpy(folder, here ? dialogFolder : L"?:");
+    if (!here) folder[0] = name[0];
+    // Where the system cannot make it whole, the drive's root: a name the dialog can read.
+    size_t folderLength = wcslen(folder);
+    int separator = folder[folderLength - 1] != L'\\';
+    _snwprintf(joined, 2 * N, L"%ls%ls%ls", folder, separator ? L"\\" : L"", name + 2);
+    joined[2 * N - 1] = 0;
+    DWORD made = GetFullPathNameW(here ? joined : name, 2 * N, full, nullptr);
+    SetDlgItemTextW(dialog, box, made > 0 && made < 2 * N ? full : joined);
+}
+
+// The length of a name (length characters) made whole in a folder of folderLength, with the
+// extension (added characters) the dialog gives a name typed without one.
+static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLength, size_t added)
+{
+    size_t part = length;
+    while (part > 0 && name[part - 1] != L'\\' && name[part - 1] != L'/' && name[part - 1] != L'.') part--;
+    if (part > 0 && name[part - 1] == L'.') added = 0;
+    if ((name[0] == L'\\' && name[1] == L'\\') || (length > 1 && name[1] == L':')) return length + added;
+    if (name[0] == L'\\' || name[0] == L'/') return 2 + length + added;
+    return folderLength + 1 + length + added;
+}
+
+// 1 when each name of the text (one, or a list of names in quotes) fits the dialog's buffer
+// whole, with the extension (added characters) that it may add.
+static int TypedNamesFit(const wchar_t* text, size_t folderLength, size_t added)
+{
+    text += wcsspn(text, L" ");
+    if (text[0] != L'"') return WholeLength(text, wcslen(text), folderLength, added) < MAX_PATH;
+    for (const wchar_t* at = text; (at = wcschr(at, L'"')) != nullptr;) {
+        const wchar_t* end = wcschr(++at, L'"');
+        size_t length = end ? (size_t)(end - at) : wcslen(at);
+        if (WholeLength(at, length, folderLength, added) >= MAX_PATH) return 0;
+        if (!end) break;
+        at = end + 1;
+    }
+    return 1;
+}
+
+// 1 when the dialog may read its name box, which then holds no drive-relative name.
+static int TakeTypedName(HWND dialog)
+{
+    enum { N = DIALOG_PATH_SIZE };
+    FileDialogCall* call = (FileDialogCall*)GetPropW(dialog, CallProperty);
+    int box = GetDlgItem(dialog, cmb13) ? cmb13 : edt1;
+    wchar_t folder[N] = L"", text[N] = L"";
+    LRESULT got = SendMessageW(dialog, CDM_GETFOLDERPATH, N, (LPARAM)folder);
+    if (got <= 1 || got > N) folder[0] = 0;
+    CompleteDriveRelativeName(dialog, box, folder);
+    GetDlgItemTextW(dialog, box, text, N);
+    if (call) memcpy(call->Typed, text, sizeof text);
+    size_t added = call && call->Ofn.lpstrDefExt ? 1 + wcslen(call->Ofn.lpstrDefExt) : 0;
+    if (TypedNamesFit(text, wcslen(folder), added)) return 1;
+    ReportCommonDialogError(FNERR_BUFFERTOOSMALL);
+    return 0;
+}
+
+static LRESULT CALLBACK TypedNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC own = (WNDPROC)GetPropW(dialog, OwnProcProperty);
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && !TakeTypedName(dialog)) return 0;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)own);
+        RemovePropW(dialog, OwnProcProperty);
+        RemovePropW(dialog, CallProperty);
+    }
+    return CallWindowProcW(own, dialog, message, wParam, lParam);
+}
+
+static_assert(offsetof(FileDialogCall, Ofn) == 0, "the dialog's record is the call's first field");
+
+// The hook of every dialog: it sees the OK button and Return before the dialog does, and hands
+// every message to the door's own hook.
+static UINT_PTR CALLBACK TypedNameHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND dialog = GetParent(hook);
+    if (message == WM_INITDIALOG && dialog && !GetPropW(dialog, OwnProcProperty) && lParam &&
+        ((const OPENFILENAMEW*)lParam)->lpfnHook == TypedNameHook) {
+        SetPropW(dialog, CallProperty, (HANDLE)lParam);
+        SetPropW(dialog, OwnProcProperty, (HANDLE)GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, (LONG_PTR)TypedNameDialogProc);
+    }
+    const FileDialogCall* call = dialog ? (const FileDialogCall*)GetPropW(dialog, CallProperty) : nullptr;
+    return call && call->DoorHook ? call->DoorHook(hook, message, wParam, lParam) : 0;
 }
 
 // A multiple selection as the program's list: the folder, then each file's name in it, each
@@ -77,14 +217,18 @@ static int TakeSelectedFiles(FileDialogCall* call)
     return files ? 0 : 1;
 }
 
-// A saved name that ends in the default extension takes it in the case given: the dialog may
-// add it in its own.
+// A saved name that ends in the default extension takes it in the default's case where the
+// dialog added it (in its own); typed with it, the name keeps the case typed.
 static void KeepExtensionCase(FileDialogCall* call)
 {
     size_t length = wcslen(call->Chosen), added = wcslen(call->DefaultExtension);
     wchar_t* end = call->Chosen + length - added;
-    if (added && length > added && end[-1] == L'.' && _wcsicmp(end, call->DefaultExtension) == 0)
-        memcpy(end, call->DefaultExtension, added * sizeof(wchar_t));
+    if (!added || length <= added || end[-1] != L'.' || _wcsicmp(end, call->DefaultExtension) != 0) return;
+    size_t typed = wcslen(call->Typed);
+    while (typed > 0 && (call->Typed[typed - 1] == L'"' || call->Typed[typed - 1] == L' ')) typed--;
+    const wchar_t* typedEnd = call->Typed + typed - added;
+    if (typed > added && typedEnd[-1] == L'.' && _wcsnicmp(typedEnd, call->DefaultExtension, added) == 0) return;
+    memcpy(end, call->DefaultExtension, added * sizeof(wchar_t));
 }
 
 // The choice as the program's names into Taken. 0 made; 1 after the message naming a file
@@ -158,12 +302,17 @@ int FileDialogCallRun(FileDialogCall* call)
     // dialog again on the name chosen, as the dialog's own question goes back to it.
     OPENFILENAMEW& ofn = call->Ofn;
     int ask = call->Save && (ofn.Flags & OFN_OVERWRITEPROMPT);
-    ofn.Flags &= ~(DWORD)OFN_OVERWRITEPROMPT;
+    DWORD hooked = ofn.Flags & OFN_ENABLEHOOK;
+    call->DoorHook = hooked ? ofn.lpfnHook : nullptr;
+    ofn.lpfnHook = TypedNameHook;
+    ofn.Flags = (ofn.Flags & ~(DWORD)OFN_OVERWRITEPROMPT) | OFN_ENABLEHOOK;
     int rc;
     do
         rc = RunOnce(call);
     while (rc == 0 && ask && ReplaceRefused(call));
     if (ask) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    ofn.lpfnHook = call->DoorHook;
+    if (!hooked) ofn.Flags &= ~(DWORD)OFN_ENABLEHOOK;
     return rc;
 }
 

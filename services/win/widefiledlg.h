@@ -22,19 +22,22 @@ struct FileDialogCall {
     wchar_t Filter[FILE_DIALOG_FILTER_SIZE];
     wchar_t DefaultExtension[8];
     wchar_t Chosen[DIALOG_PATH_SIZE];
+    wchar_t Typed[DIALOG_PATH_SIZE];   // the name box as the dialog took it
     char Taken[DIALOG_PATH_SIZE];   // the choice as the program's names
     int Save, Multiple;
-    int ExtensionCase;              // a save's name ending in DefaultExtension takes it in its case
+    int ExtensionCase;              // a save's name the dialog gave DefaultExtension takes it in its case
     // A save's name of a file not made yet that the code page cannot carry becomes the one the
     // door writes (the extension it adds) before its 8-bit name is found: that name is the
     // file's, not to be added to after.
     void (*FinishNewName)(FileDialogCall* call);
+    LPOFNHOOKPROC DoorHook;         // the door's own hook, which is handed every message while it runs
 };
 
 // Sets up a dialog owned by owner that proposes name (empty: none) and starts in folder (null
 // or empty: where the system chooses). title and filter (texts closed by an empty one) may be
 // null; defaultExtension (no '.', at most 7 characters, or null) is given to a name typed
-// without one. A save hides the read-only box.
+// without one. A save hides the read-only box; an open takes only a file that is there (a
+// door that names a file to be made clears OFN_FILEMUSTEXIST).
 void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, const char* folder, const char* title,
                            const char* filter, const char* defaultExtension, int save, int multiple);
 // Runs it: 0 chosen, Taken holding a single name (which fits QV_MAX_PATH), or for a multiple
@@ -44,7 +47,8 @@ void FileDialogCallPrepare(FileDialogCall* call, HWND owner, const char* name, c
 // program's paths. A save may name a file not made yet under a name the code page cannot
 // carry: the safe save gives it that name (CodePageNameToSave). With OFN_OVERWRITEPROMPT the
 // question whether to replace a file that exists comes after the dialog has closed, and No
-// shows the dialog again.
+// shows the dialog again. A name typed with a drive and no backslash ("c:name") is taken as
+// the system takes it, in that drive's folder: the dialog's own when it is on that drive.
 int FileDialogCallRun(FileDialogCall* call);
 // The single choice into path (size bytes): 0 chosen; 1 not, a name longer than path holds
 // refused with the dialog's "buffer too small" note.

@@ -4,6 +4,7 @@
 // would open another file, or none.
 #include "services/win/widenames.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/messages.h"
@@ -162,6 +163,35 @@ int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* 
     if (!*rest || strlen(rest) >= QV_MAX_PATH) return 1;
     memcpy(out, rest, strlen(rest) + 1);
     return 0;
+}
+
+void KnownFileName(wchar_t* out, int size, const char* name)
+{
+    if (size <= 0) return;
+    WideFromCodePage(out, size, name);
+    if (!strchr(name, '~') || !SafeFileNewTargetName(name, out, size)) return;
+    wchar_t longName[MAX_PATH];
+    DWORD length = GetLongPathNameW(out, longName, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && (int)length < size) memcpy(out, longName, (length + 1) * sizeof(wchar_t));
+}
+
+void RecordedFileName(char* out, int size, const char* name)
+{
+    wchar_t known[MAX_PATH];
+    KnownFileName(known, MAX_PATH, name);
+    if (!known[0] || ExactCodePageText(out, size, known) == 0) return;
+    if (WideCharToMultiByte(CP_UTF8, 0, known, -1, out, size, nullptr, nullptr) <= 0) snprintf(out, (size_t)size, "%s", name);
+}
+
+void FileNameOfRecord(char* out, int size, const char* recorded)
+{
+    wchar_t wide[MAX_PATH];
+    snprintf(out, (size_t)size, "%s", recorded);
+    if (GetFileAttributesA(recorded) != INVALID_FILE_ATTRIBUTES ||
+        !MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, recorded, -1, wide, MAX_PATH))
+        return;
+    char named[QV_MAX_PATH];
+    if (CodePageFileName(named, sizeof named, wide) == 0) snprintf(out, (size_t)size, "%s", named);
 }
 
 int ListFolderNames(const char* folder, const char* pattern, FolderEntryFound found, void* context)

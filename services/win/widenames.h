@@ -24,6 +24,17 @@ int CodePageNameToSave(char* out, int size, const wchar_t* wide);
 // has no such name.
 int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* folder, const wchar_t* name,
                          const char* folderName, size_t folderLength);
+// out: size wide characters. A name of the program's as the user knows it: where a part is
+// kept by its short name, the file's own name; the new file a save is about to make under a
+// name the code page cannot carry, that name; else the text.
+void KnownFileName(wchar_t* out, int size, const char* name);
+// out: size bytes. The name as a file records it (Host.RecordedFileName): KnownFileName, in
+// the code page where that carries every letter, else UTF-8.
+void RecordedFileName(char* out, int size, const char* name);
+// out: size bytes. The program's name of the file a record names (Host.FileNameOfRecord):
+// the text where it names a file or is no UTF-8 of letters the code page lacks, else the
+// 8-bit name of the file the UTF-8 names.
+void FileNameOfRecord(char* out, int size, const char* recorded);
 // out: size bytes. The text as a message shows it, '?' for what the code page lacks.
 void CodePageTextForMessage(char* out, int size, const wchar_t* text);
 // out: size bytes. The wide form of an 8-bit name, as the system reads it; empty when none.

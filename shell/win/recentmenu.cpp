@@ -30,11 +30,10 @@ static HMENU PopupHolding(HMENU menu, UINT id, int depth)
 // (one the code page cannot carry) shows its long name where the file is still there.
 static void ShownEntry(char* out, const char* entry)
 {
-    wchar_t wide[MAX_PATH], longName[MAX_PATH];
+    wchar_t wide[MAX_PATH], known[MAX_PATH];
     WideFromCodePage(wide, MAX_PATH, entry);
-    DWORD length = strchr(entry, '~') ? GetLongPathNameW(wide, longName, MAX_PATH) : 0;
-    const wchar_t* shown = length > 0 && length < MAX_PATH ? longName : wide;
-    if (WideCharToMultiByte(CP_UTF8, 0, shown, -1, out, QV_MAX_PATH, nullptr, nullptr) > 0) return;
+    KnownFileName(known, MAX_PATH, entry);
+    if (WideCharToMultiByte(CP_UTF8, 0, known, -1, out, QV_MAX_PATH, nullptr, nullptr) > 0) return;
     if (WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, QV_MAX_PATH, nullptr, nullptr) <= 0) out[0] = 0;
 }
 

@@ -11,12 +11,10 @@
 
 #include "areas/selection.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/panelrows.h"
 #include "opframework/opregistry.h"
 #include "execution/settingsfile.h"
 #include "opframework/opstrings.h"
 #include "ops/starttables.h"
-#include "scripting/opkeywords.h"
 #include "services/opids.h"
 #include "tests/ops/testcatalogue.h"
 #include "tests/testutil.h"
@@ -30,11 +28,13 @@ struct IdRow {
 };
 
 const IdRow IdRows[] = {
-#define QV_OP_ID(name, id) {#name, id, 'o'},
+#define QV_OP_ID(name, id, row) {#name, id, 'o'},
+#define QV_OP_BY(name, id, routine) {#name, id, 'o'},
 #define QV_OP_GROUP(name, id) {#name, id, 'g'},
 #define QV_OP_OTHER(name, id) {#name, id, 'x'},
 #include "services/opids.tbl"
 #undef QV_OP_ID
+#undef QV_OP_BY
 #undef QV_OP_GROUP
 #undef QV_OP_OTHER
 };
@@ -110,14 +110,18 @@ TEST_F(OpIdsTest, TheListNamesWhatTheCatalogueRegisters)
     for (int32_t i = 0; i < OpCount; i++) registeredGroups.insert(OpTable[i].GroupId);
     EXPECT_EQ(registeredGroups, groups);
 
-    // The list keeps its operations and its groups ascending, so a new id has one place to go.
-    std::vector<int32_t> ops, groupsInOrder;
+    // The list is the op bar: each operation under its group's row, in the order of the
+    // buttons, and no id twice.
+    std::vector<std::pair<int32_t, int32_t>> bar;
+    int32_t group = 0;
+    size_t entries = 0;
     for (const IdRow& r : IdRows) {
-        if (r.Kind == 'o') ops.push_back(r.Id);
-        if (r.Kind == 'g') groupsInOrder.push_back(r.Id);
+        if (r.Kind == 'g') group = r.Id;
+        if (r.Kind == 'o') bar.push_back({group, r.Id});
+        if (r.Kind != 'x') entries++;
     }
-    EXPECT_EQ(ops, std::vector<int32_t>(listed.begin(), listed.end()));
-    EXPECT_EQ(groupsInOrder, std::vector<int32_t>(groups.begin(), groups.end()));
+    EXPECT_EQ(bar, Registration());
+    EXPECT_EQ(listed.size() + groups.size(), entries) << "an id is listed twice";
 }
 
 // An operation string that is neither an operation, a group nor a caption of a parameter of
@@ -161,17 +165,11 @@ TEST_F(OpIdsTest, EveryTableNamesRegisteredOperations)
         const char* Name;
         std::vector<int32_t> Ids;
     };
-    std::vector<Table> tables(5);
-    tables[0].Name = "PanelSliderTable";
-    for (int32_t i = 0; i < PanelSliderRowCount; i++) tables[0].Ids.push_back(PanelSliderTable[i].OpId);
-    tables[1].Name = "OpKeywordTable";
-    for (const OpKeywordRow& r : OpKeywordTable) tables[1].Ids.push_back(r.OpId);
-    tables[2].Name = "OpStatementTable";
-    for (const OpStatementRow& r : OpStatementTable) tables[2].Ids.push_back(r.OpId);
-    tables[3].Name = "ProfileKeys";
-    for (int32_t i = 0; i < ProfileKeyCount; i++) tables[3].Ids.push_back(ProfileKeys[i].OpId);
-    tables[4].Name = "FillAndGeneratorOps";
-    tables[4].Ids.assign(FillAndGeneratorOps, FillAndGeneratorOps + FillAndGeneratorOpCount);
+    std::vector<Table> tables(2);
+    tables[0].Name = "ProfileKeys";
+    for (int32_t i = 0; i < ProfileKeyCount; i++) tables[0].Ids.push_back(ProfileKeys[i].OpId);
+    tables[1].Name = "FillAndGeneratorOps";
+    tables[1].Ids.assign(FillAndGeneratorOps, FillAndGeneratorOps + FillAndGeneratorOpCount);
     for (const Table& t : tables) {
         EXPECT_FALSE(t.Ids.empty()) << t.Name;
         for (int32_t id : t.Ids) EXPECT_NE(OpDescriptorById(id), nullptr) << t.Name << ": " << id;

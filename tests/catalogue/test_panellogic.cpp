@@ -2,6 +2,8 @@
 // numbers committed into the bound variable, the Histogram markers, Enlarge and Reduce sizes,
 // Remap's strip, the image text and DPI boxes.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/image.h"
 #include "display/palette.h"
@@ -31,6 +33,15 @@ protected:
         QvTest::TearDown();
     }
 };
+
+// Every operation's bar rows, with the operation's id.
+std::vector<std::pair<int32_t, OpBarRow>> BarRows(void)
+{
+    std::vector<std::pair<int32_t, OpBarRow>> rows;
+    for (int32_t o = 0; o < OpCount; o++)
+        for (int32_t i = 0; i < OpTable[o].PanelBarCount; i++) rows.push_back({OpTable[o].OpId, OpTable[o].PanelBars[i]});
+    return rows;
+}
 
 TEST_F(PanelLogicTest, SliderTableFindsRowsByOperationAndBar)
 {
@@ -66,11 +77,12 @@ TEST_F(PanelLogicTest, SliderTableFindsRowsByOperationAndBar)
 
 TEST_F(PanelLogicTest, EveryTableRowResolvesToAVariable)
 {
-    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
-        const PanelSliderRow& row = PanelSliderTable[i];
-        SCOPED_TRACE(testing::Message() << row.OpId << " bar " << row.Bar);
+    const std::vector<std::pair<int32_t, OpBarRow>> rows = BarRows();
+    EXPECT_FALSE(rows.empty());
+    for (const auto& [op, row] : rows) {
+        SCOPED_TRACE(testing::Message() << op << " bar " << row.Bar);
         PanelBinding b;
-        EXPECT_EQ(PanelFindSlider(row.OpId, row.Bar ? row.Bar : 6032, &b), 0);
+        EXPECT_EQ(PanelFindSlider(op, row.Bar ? row.Bar : 6032, &b), 0);
         EXPECT_NE(b.Value, nullptr);
         EXPECT_LE(b.Min, b.Max);
     }
@@ -88,13 +100,12 @@ TEST_F(PanelLogicTest, EveryBoundBoxTakesItsDescribedRange)
         EXPECT_EQ(b.Min, box.Min);
         EXPECT_EQ(b.Max, box.Max);
     }
-    for (int32_t i = 0; i < PanelSliderRowCount; i++) {
-        const PanelSliderRow& row = PanelSliderTable[i];
+    for (const auto& [op, row] : BarRows()) {
         PanelBinding b;
-        if (!row.Edit || PanelFindEdit(row.OpId, row.Edit, &b) != 0) continue;
+        if (!row.Edit || PanelFindEdit(op, row.Edit, &b) != 0) continue;
         bool listed = false;
-        for (const PanelBoxRange& box : PanelBoxRanges) listed |= box.OpId == row.OpId && box.Edit == row.Edit;
-        EXPECT_TRUE(listed) << row.OpId << " box " << row.Edit << " is bound but not described";
+        for (const PanelBoxRange& box : PanelBoxRanges) listed |= box.OpId == op && box.Edit == row.Edit;
+        EXPECT_TRUE(listed) << op << " box " << row.Edit << " is bound but not described";
     }
 }
 

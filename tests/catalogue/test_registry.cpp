@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scene3d/terrainops.h"
+#include "catalogue/catalogue.h"
 #include "tests/catalogue/catalogue_data.h"
 #include "tests/catalogue/catalogue_table.h"
 #include "core/memory.h"

@@ -129,7 +129,14 @@ protected:
     {
         int32_t index = FindOpIndex(entry.OpId);
         ASSERT_EQ(OpTable[index].OpId, entry.OpId);
-        RegisterOp(index, OpTable[index].GroupId, entry);
+        // The stand-in answers to the real operation's keywords and panel rows.
+        const OperationDescriptor real = OpTable[index];
+        OpSpec stand = entry;
+        if (!stand.Keywords.Rows) stand.Keywords = {real.Keywords, real.KeywordCount};
+        if (!stand.Dialog.Bars.Rows) stand.Dialog.Bars = {real.PanelBars, real.PanelBarCount};
+        if (!stand.Dialog.Fills.Rows) stand.Dialog.Fills = {real.PanelFills, real.PanelFillCount};
+        if (!stand.Dialog.Commands.Rows) stand.Dialog.Commands = {real.PanelCommands, real.PanelCommandCount};
+        RegisterOp(index, OpTable[index].GroupId, stand);
         CurrentOpId = entry.OpId;
     }
     static int32_t UndoLevelCount(void)

@@ -2,6 +2,7 @@
 // link it, in the groups of the op bar.
 #include "tests/ops/testcatalogue.h"
 
+#include "catalogue/catalogue.h"
 #include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "ops/geometry/geometryops.h"

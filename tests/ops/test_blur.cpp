@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gausskernel.h"
+#include "catalogue/catalogue.h"
 #include "ops/colour/blur.h"
 #include "services/generationstate.h"
 #include "tests/ops/filtertest.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/messages.h"
+#include "catalogue/catalogue.h"
 #include "core/numeric.h"
 #include "core/transfer.h"
 #include "display/colorutil.h"

@@ -2,6 +2,7 @@
 // link it, in the groups of the op bar.
 #include "tests/ops/testcatalogue.h"
 
+#include "catalogue/catalogue.h"
 #include "scene3d/raytrace.h"
 #include "scene3d/terrainops.h"
 

@@ -1,6 +1,7 @@
 // The operation keywords: the table against the keyword list and the registry, what the keywords
 // with exceptions store, the op ids they run, and the undo level of a script run on a headless
 // view when its operations apply, are refused or fail.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -326,21 +327,37 @@ protected:
     }
 };
 
+// Every operation keyword, found by its name in the registry, and its operation's id.
+struct FoundKeyword {
+    const OpKeywordSpec* Row;
+    int32_t OpId;
+};
+std::vector<FoundKeyword> RegisteredKeywords(int statements)
+{
+    std::vector<FoundKeyword> found;
+    for (int32_t i = 0; i < OpCount; i++)
+        for (int32_t k = 0; k < OpTable[i].KeywordCount; k++)
+            if ((OpTable[i].Keywords[k].Count == OP_KEYWORD_STATEMENT) == (statements != 0))
+                found.push_back({&OpTable[i].Keywords[k], OpTable[i].OpId});
+    return found;
+}
+
 TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
 {
-    ASSERT_EQ((int32_t)(sizeof KeywordList / sizeof KeywordList[0]), OP_KEYWORD_COUNT);
-    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
-        const ListedKeyword& listed = KeywordList[i];
-        const OpKeywordRow& row = OpKeywordTable[i];
+    ASSERT_EQ(RegisteredKeywords(0).size(), sizeof KeywordList / sizeof KeywordList[0]);
+    for (const ListedKeyword& listed : KeywordList) {
         SCOPED_TRACE(listed.Keyword);
-        ASSERT_STREQ(row.Keyword, listed.Keyword);
-        EXPECT_EQ(row.OpId, listed.OpId);
+        int32_t op = 0;
+        const OpKeywordSpec* found = FindOpKeyword(listed.Keyword, &op);
+        ASSERT_NE(found, nullptr);
+        const OpKeywordSpec& row = *found;
+        EXPECT_EQ(op, listed.OpId);
         EXPECT_EQ(row.Count, listed.Count);
         EXPECT_EQ(row.Runs, listed.Runs);
-        EXPECT_EQ(row.Special != nullptr, listed.Special != 0);
+        EXPECT_EQ(OpKeywordSpecial(listed.Keyword) != nullptr, listed.Special != 0);
         const std::vector<std::string> args = ListedArgs(listed.Args);
         ASSERT_EQ((int32_t)args.size(), row.Count < 0 ? 0 : row.Count);
-        const OperationDescriptor* d = OpDescriptorById(row.OpId);
+        const OperationDescriptor* d = OpDescriptorById(op);
         ASSERT_NE(d, nullptr);
         for (size_t a = 0; a < args.size(); a++) {
             const OpKeywordArg& arg = row.Args[a];
@@ -364,11 +381,9 @@ TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
         }
     }
     // Every row target exists with a kind that takes the argument.
-    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
-        const OpKeywordRow& row = OpKeywordTable[i];
+    for (const FoundKeyword& k : RegisteredKeywords(0)) {
+        const OpKeywordSpec& row = *k.Row;
         SCOPED_TRACE(row.Keyword);
-        EXPECT_NE(OpDescriptorById(row.OpId), nullptr);
-        EXPECT_EQ(FindScriptFunction(row.Keyword)->Handler, OpKeywordHandlers[i]);
         for (int32_t a = 0; a < row.Count; a++) {
             const OpKeywordArg& arg = row.Args[a];
             if (arg.Row < 0) {
@@ -376,7 +391,7 @@ TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
                 continue;
             }
             int32_t kind = -1;
-            EXPECT_NE(OpKeywordRowValue(row.OpId, arg.Row, &kind), nullptr) << a;
+            EXPECT_NE(OpKeywordRowValue(k.OpId, arg.Row, &kind), nullptr) << a;
             if (arg.Kind == KWA_TEXT) EXPECT_TRUE(kind == PARAM_TEXT1 || kind == PARAM_TEXT2 || kind == PARAM_TEXT3) << a;
             else if (arg.Kind == KWA_BYTE) EXPECT_EQ(kind, PARAM_COLOR) << a;
             else if (arg.Kind == KWA_REAL) EXPECT_EQ(kind, PARAM_FLOAT) << a;
@@ -385,18 +400,45 @@ TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
     }
 }
 
+// The function list and the statement table name the keywords that the operations carry, and
+// no other: a row of the list that names no operation's keyword runs nothing, and a keyword
+// that no row names cannot be called.
+TEST_F(OpKeywordTest, TheFunctionListAndStatementsNameTheOperationsKeywords)
+{
+    std::vector<std::string> listed, statements;
+    for (const ScriptFunctionEntry& f : ScriptFunctionTable)
+        if (f.Handler == OpKeywordFunction) listed.push_back(f.Name);
+    for (const ScriptStatementRow& s : ScriptStatementTable)
+        if (s.Handler == OpKeywordStatement) statements.push_back(s.Keyword);
+    std::vector<std::string> carried, carriedStatements;
+    for (const FoundKeyword& k : RegisteredKeywords(0)) {
+        carried.push_back(k.Row->Keyword);
+        const ScriptFunctionEntry* f = FindScriptFunction(k.Row->Keyword);
+        ASSERT_NE(f, nullptr) << k.Row->Keyword;
+        EXPECT_EQ(f->Handler, OpKeywordFunction) << k.Row->Keyword;
+    }
+    for (const FoundKeyword& k : RegisteredKeywords(1)) carriedStatements.push_back(k.Row->Keyword);
+    std::sort(listed.begin(), listed.end());
+    std::sort(carried.begin(), carried.end());
+    std::sort(statements.begin(), statements.end());
+    std::sort(carriedStatements.begin(), carriedStatements.end());
+    EXPECT_EQ(listed, carried);
+    EXPECT_EQ(statements, carriedStatements);
+    EXPECT_EQ(carriedStatements.size(), 10u);
+}
+
 // With a registry of stand-in operations whose rows point at our own slots, every keyword
 // stores argument k (the number 10 k + 1, or 1 for flags) into its row and runs its op id.
 TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
 {
     enum { SLOT_BYTES = OP_TEXT_PARAM_SIZE };
     static uint8_t slots[OP_PARAM_ROWS][SLOT_BYTES];
-    for (int32_t i = 0; i < OP_KEYWORD_COUNT; i++) {
-        const OpKeywordRow& row = OpKeywordTable[i];
+    for (const FoundKeyword& k : RegisteredKeywords(0)) {
+        const OpKeywordSpec& row = *k.Row;
         SCOPED_TRACE(row.Keyword);
         if (row.Count <= 0) continue;
-        // The fake operation: the real kinds, our slots.
-        const OperationDescriptor* real = OpDescriptorById(row.OpId);
+        // The fake operation: the real kinds and keywords, our slots.
+        const OperationDescriptor* real = OpDescriptorById(k.OpId);
         ASSERT_NE(real, nullptr);
         OpRowSpec rows[OP_PARAM_ROWS] = {};
         int32_t used = 0;
@@ -405,8 +447,10 @@ TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
             used++;
         }
         memset(slots, 0, sizeof slots);
-        OpSpec fake = {row.OpId, "", 0, {}, {}, rows, used};
-        int32_t index = FindOpIndex(row.OpId);
+        OpSpec fake = {k.OpId, "", 0, {}, {}, rows, used};
+        fake.Keywords.Rows = real->Keywords;
+        fake.Keywords.Count = real->KeywordCount;
+        int32_t index = FindOpIndex(k.OpId);
         OperationDescriptor saved = OpTable[index];
         RegisterOp(index, saved.GroupId, fake);
         std::string call = std::string("10 X = ") + row.Keyword + "(";
@@ -430,7 +474,7 @@ TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
             else if (kind == PARAM_FLOAT) EXPECT_EQ(*(const float*)slot, (float)v) << a;
             else EXPECT_EQ(*(const int32_t*)slot, v) << a;
         }
-        if (row.Runs) EXPECT_EQ(RanOps, std::vector<int32_t>{row.OpId});
+        if (row.Runs) EXPECT_EQ(RanOps, std::vector<int32_t>{k.OpId});
         else EXPECT_TRUE(RanOps.empty());
         RegisterOp(index, saved.GroupId, OpSpec{});
         OpTable[index] = saved;

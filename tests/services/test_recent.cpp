@@ -98,7 +98,32 @@ TEST_F(RecentTest, MenuItemTexts)
     EXPECT_STREQ(out, "&9  c:\\images");
     EXPECT_EQ(RecentMenuItemText(out, "", 0, 1), 0);
     EXPECT_STREQ(out, "  ");
-    std::string longest(QV_MAX_PATH - 1, 'f');
-    RecentMenuItemText(out, longest.c_str(), 8, 0);
-    EXPECT_EQ(strlen(out), (size_t)QV_MAX_PATH + 3);
+}
+
+// A name longer than the menu shows keeps its first 22 and last 23 characters (UTF-8
+// characters, never a byte of one) with "..." between; 48 characters show whole.
+TEST_F(RecentTest, LongNamesLoseTheirMiddleInTheMenu)
+{
+    std::string d = "\xD0\xB4";   // a Cyrillic letter, two bytes
+    std::string many;
+    for (int k = 0; k < 70; k++) many += d;
+    std::string firstOfMany, lastOfMany;
+    for (int k = 0; k < 22; k++) firstOfMany += d;
+    for (int k = 0; k < 19; k++) lastOfMany += d;
+    struct Case {
+        std::string Entry;
+        int IsFile;
+        std::string Shown;
+    } cases[] = {
+        {"c:\\p\\" + std::string(201, 'n') + ".png", 1, "&1  " + std::string(22, 'n') + "..." + std::string(19, 'n') + ".png"},
+        {std::string(QV_MAX_PATH - 1, 'f'), 0, "&1  " + std::string(22, 'f') + "..." + std::string(23, 'f')},
+        {"c:\\p\\" + many + ".bmp", 1, "&1  " + firstOfMany + "..." + lastOfMany + ".bmp"},
+        {"c:\\p\\" + std::string(44, 'e') + ".bmp", 1, "&1  " + std::string(44, 'e') + ".bmp"},
+        {"c:\\p\\" + std::string(45, 'e') + ".bmp", 1, "&1  " + std::string(22, 'e') + "..." + std::string(19, 'e') + ".bmp"},
+    };
+    for (const Case& c : cases) {
+        char out[RECENT_ITEM_SIZE];
+        EXPECT_EQ(RecentMenuItemText(out, c.Entry.c_str(), 0, c.IsFile), 1);
+        EXPECT_EQ(std::string(out), c.Shown) << c.Entry;
+    }
 }

@@ -2,9 +2,12 @@
 // Prints the operation registry as start-up builds it, one tab-separated line each:
 //   op  <op id> <group id> <group name> <panel template> <flags> <name>
 //   row <caption id> <kind> <slider min> <slider max> <entry min> <entry max> <period> <caption>
+//   panel <a line of the op's panel controls, the caption line first>
 // (flags: s needs a source, w whole image, a alpha, m map capable, b needs a brush; "-" none).
-// The help pages are generated from it. Exits 1 when the registry cannot be built.
+// The panels' dialog templates and the help pages are generated from it. Exits 1 when the
+// registry cannot be built.
 #include <cstdio>
+#include <cstring>
 
 #include "opframework/opregistry.h"
 #include "opframework/opstrings.h"
@@ -44,6 +47,12 @@ int main()
             printf("row\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\n", (int)d.ParamId[r], (int)d.ParamKind[r],
                    (int)d.ParamMin[r], (int)d.ParamMax[r], (int)d.ParamEntryMin[r], (int)d.ParamEntryMax[r],
                    (int)d.ParamPeriod[r], TextOf(d.ParamId[r]));
+        for (const char* line = d.PanelLayout; line && *line;) {
+            const char* end = strchr(line, '\n');
+            int length = end ? (int)(end - line) : (int)strlen(line);
+            printf("panel\t%.*s\n", length, line);
+            line += end ? length + 1 : length;
+        }
     }
     FreeGlobalTables();
     return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/host.h"
+#include "catalogue/catalogue.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "services/win/msgdlg.h"

@@ -34,12 +34,14 @@
 #include "imagefiles/win/modulebind.h"
 #include "qv_res.h"
 #include "services/recent.h"
+#include "services/settings.h"
 #include "imagefiles/filesettings.h"
 #include "shell/settingsfile.h"
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
 #include "tests/win/unixtools.h"
 
 // ---- Driving a dialog ----
@@ -904,8 +906,10 @@ struct TypedNameResult {
     std::string BoxCaption, BoxText;
 };
 
+// The name typed is taken with Return, or with a click on the dialog's button (button). A name
+// refused while the dialog stays (stays) is followed by Escape there.
 static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::string& start, const std::wstring& typed,
-                                          bool refused)
+                                          bool refused, bool button = false, bool stays = false)
 {
     TypedNameResult seen;
     GuardedPath buffer;
@@ -921,7 +925,12 @@ static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::s
         TypeUnicodeText(typed.c_str());
     }, UpFor(300)));
     // Enter once every typed character has reached the name box.
-    steps.push_back(DialogStep(dialog.Title, [&](HWND) { PressKey(VK_RETURN); }, [&](HWND d) {
+    steps.push_back(DialogStep(dialog.Title, [&](HWND d) {
+        if (button)
+            ClickMiddle(GetDlgItem(d, IDOK));
+        else
+            PressKey(VK_RETURN);
+    }, [&](HWND d) {
         wchar_t text[1024] = L"";
         GetWindowTextW(FileNameControl(d), text, 1024);
         return typed == text;
@@ -932,6 +941,7 @@ static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::s
             seen.BoxText = DialogText(box, 0xFFFF);
             PostCommand(box, IDOK);
         }));
+    if (stays) steps.push_back(DialogStep(dialog.Title, [](HWND) { PressKey(VK_ESCAPE); }, UpFor(200)));
     ScriptDialogs(steps);
     char filter[FILTER_BUFFER_SIZE];
     FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
@@ -964,6 +974,9 @@ TEST_F(FileDialogTest, TypedNamesThatFitTheProgramsPathsAreTakenWhole)
         {"plain.bmp", Folder + "plain.bmp", "plain"},
         {Folder + longest + ".bmp", Folder + longest + ".bmp", longest},
     };
+    // What the opens choose is there.
+    for (const Case& c : cases) CloseHandle(CreateFileA(c.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
     for (const NameDialog& d : NameDialogs)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(d.Title) + " typed " + c.Typed);
@@ -989,11 +1002,19 @@ TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
     WinHostInstall();
     Host.RunMessageDialog = RecordDialog;
     std::string start = Folder.substr(0, Folder.size() - 1);
-    // 200 hiragana letters: within the dialog's characters, two bytes each in the code page.
-    std::wstring typed = Wide(Folder) + std::wstring(200, L'\u3042') + L".bmp";
+    // 164 hiragana letters: within the dialog's characters, two bytes each in the code page. A
+    // folder and a file of 82 each, so that the file the opens choose can be there.
+    std::wstring folder = Wide(Folder) + std::wstring(82, L'\u3042');
+    std::wstring typed = folder + L"\\" + std::wstring(82, L'\u3042') + L".bmp";
     ASSERT_LT(typed.size(), (size_t)MAX_PATH);
     ASSERT_GE(WideCharToMultiByte(CP_ACP, 0, typed.c_str(), -1, nullptr, 0, nullptr, nullptr), QV_MAX_PATH + 100);
+    // The opens take only a file that is there, which a system whose own file names have no
+    // letters for the name cannot hold: there only the saves are asked.
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HANDLE made = CreateFileW(typed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
     for (const NameDialog& d : NameDialogs) {
+        if (made == INVALID_HANDLE_VALUE && !IsSaveDialogTitle(d.Title)) continue;
         SCOPED_TRACE(d.Title);
         SaveType = FILETYPE_BMP;
         TypedNameResult seen = TypeNameIntoDialog(d, start, typed, true);
@@ -1007,4 +1028,78 @@ TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
         EXPECT_EQ(seen.Extension, d.Extension);
     }
     EXPECT_TRUE(Messages.empty());
+}
+
+static std::string Lower(std::string text)
+{
+    for (char& c : text) c = (char)tolower((unsigned char)c);
+    return text;
+}
+
+// 1 when the program's 8-bit name and the wide one name the same file.
+static bool NamesSameFile(const std::string& name, const std::wstring& wide)
+{
+    wchar_t a[MAX_PATH] = L"", b[MAX_PATH] = L"", named[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, named, MAX_PATH);
+    return GetLongPathNameW(named, a, MAX_PATH) && GetLongPathNameW(wide.c_str(), b, MAX_PATH) && _wcsicmp(a, b) == 0;
+}
+
+// The names a user types into every dialog, with Return in some and the button in others: a
+// drive letter with no backslash names the file in the dialog's folder, or above it; a bare
+// name, a whole path and a name outside the code page are the files they name; a name too long
+// for any path is refused with the note. None of them ends the program, and nothing is written
+// past the caller's path.
+TEST_F(FileDialogTest, EveryTypedNameIsTakenOrRefusedAndNoneEndsTheProgram)
+{
+    WinHostInstall();
+    Host.RunMessageDialog = RecordDialog;
+    std::string start = Folder + "in", drive = Folder.substr(0, 2);
+    CreateDirectoryA(start.c_str(), nullptr);
+    std::wstring wide = Wide(start) + L"\\\u56fe\u7247.bmp";
+    struct Case {
+        std::wstring Typed;
+        std::string Path;   // the file named ("" refused); a wide name's is checked by the file it names
+        std::string Name;
+    } cases[] = {
+        {Wide(drive + "dr.bmp"), start + "\\dr.bmp", "dr"},
+        {Wide(drive + "..\\up.bmp"), Folder + "up.bmp", "up"},
+        {L"bare.bmp", start + "\\bare.bmp", "bare"},
+        {Wide(Folder + "whole.bmp"), Folder + "whole.bmp", "whole"},
+        {wide, "", ""},
+        {Wide(std::string(250, 'n') + ".bmp"), "", ""},
+    };
+    // What the opens choose is there.
+    for (const Case& c : cases)
+        if (!c.Path.empty()) CloseHandle(CreateFileA(c.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    CloseHandle(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    // The saves name files that are there: the question whether to replace one has its own tests.
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
+    int turn = 0;
+    for (const NameDialog& d : NameDialogs)
+        for (const Case& c : cases) {
+            bool button = ++turn % 2 == 0, tooLong = c.Path.empty() && c.Typed != wide;
+            SCOPED_TRACE(std::string(d.Title) + (button ? " button " : " Return ") + std::to_string(&c - cases));
+            SaveType = FILETYPE_BMP;
+            Messages.clear();
+            TypedNameResult seen = TypeNameIntoDialog(d, start, c.Typed, tooLong, button, tooLong);
+            EXPECT_EQ(seen.GuardTouched, 0u);
+            if (tooLong) {
+                EXPECT_EQ(seen.Rc, 1);
+                EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+                EXPECT_EQ(seen.Path, "start.bmp");
+                continue;
+            }
+            EXPECT_EQ(seen.Rc, 0);
+            if (c.Path.empty()) {
+                EXPECT_EQ(Lower(seen.Folder), Lower(start));
+                if (!IsSaveDialogTitle(d.Title)) {
+                    EXPECT_TRUE(NamesSameFile(seen.Path, wide)) << seen.Path;
+                }
+            } else {
+                EXPECT_EQ(Lower(seen.Path), Lower(c.Path));
+                EXPECT_EQ(seen.Name, c.Name);
+                EXPECT_EQ(seen.Extension, "bmp");
+            }
+            EXPECT_TRUE(Messages.empty());
+        }
 }

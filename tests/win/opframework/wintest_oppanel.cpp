@@ -23,6 +23,7 @@
 #include "opframework/panellogic.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "opframework/win/panelcommands.h"
 #include "catalogue/panelrows.h"
 #include "ops/colour/blur.h"
 #include "ops/colour/colormap.h"
@@ -129,9 +130,8 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
             EXPECT_NE(GetDlgItem(OpPanelDialog, 799), nullptr);
         }
         EXPECT_EQ(CutButtonLabels(OpPanelDialog), "");
-        for (int32_t r = 0; r < PanelSliderRowCount; r++) {
-            const PanelSliderRow& row = PanelSliderTable[r];
-            if (row.OpId != op) continue;
+        for (int32_t r = 0; r < OpTable[i].PanelBarCount; r++) {
+            const OpBarRow& row = OpTable[i].PanelBars[r];
             int32_t bar = row.Bar ? row.Bar : 6032;
             HWND scroll = GetDlgItem(OpPanelDialog, bar);
             EXPECT_NE(scroll, nullptr) << "bar " << bar;
@@ -142,6 +142,15 @@ TEST_F(OpPanelTest, EveryOperationsPanelOpensWithItsRowsFilledAndItsButtonsLabel
             if (row.Edit && PanelFindSlider(op, bar, &b) == 0 && op != 3189 && op != 3136) {
                 EXPECT_EQ(Text(OpPanelDialog, row.Edit), std::to_string(*b.Value)) << "edit " << row.Edit;
             }
+        }
+        // Every command row of the operation, its own and its family's, names a control of the
+        // panel, but the rows that run on every command.
+        PanelCommandRow rows[PANEL_COMMAND_ROWS];
+        int32_t count = PanelCommandRowsOf(op, rows, PANEL_COMMAND_ROWS);
+        EXPECT_LT(count, PANEL_COMMAND_ROWS) << "rows beyond the room the dispatcher has";
+        for (int32_t r = 0; r < count; r++) {
+            if (rows[r].Flags & (PCF_BEFORE | PCF_AFTER)) continue;
+            EXPECT_NE(GetDlgItem(OpPanelDialog, rows[r].Control), nullptr) << "command " << rows[r].Control;
         }
     }
 }

@@ -596,8 +596,8 @@ TEST_F(PanelCommandTest, ContrastBrightnessAndWindowingFromTheirKeys)
 
 }  // namespace
 
-// Every row of the panel's command tables and of its built-in fill names an operation that the
-// program registered: a row for an unknown id is never reached.
+// Every row of the panel's command tables names an operation that the program registered: a row
+// for an unknown id is never reached.
 TEST_F(PanelCommandTest, EveryPanelTableNamesRegisteredOperations)
 {
     const struct {
@@ -614,7 +614,4 @@ TEST_F(PanelCommandTest, EveryPanelTableNamesRegisteredOperations)
             EXPECT_NE(OpDescriptorById(f.Table->Rows[i].OpId), nullptr)
                 << f.Name << " row " << i << ": " << f.Table->Rows[i].OpId;
     }
-    for (int32_t i = 0; i < PanelFillRowCount; i++)
-        EXPECT_NE(OpDescriptorById(PanelFillTable[i].OpId), nullptr)
-            << "PanelFillTable row " << i << ": " << PanelFillTable[i].OpId;
 }

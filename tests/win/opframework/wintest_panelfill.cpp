@@ -74,15 +74,12 @@ int32_t* ParamOf(int32_t opId, int32_t paramId)
     return (int32_t*)value;
 }
 
-const PanelCommandTable* const Families[] = {&PanelCommandsRender, &PanelCommandsGeom, &PanelCommandsFilter,
-                                             &PanelCommandsCollage, &PanelCommandsStandard};
-
 template <typename Fn>
 void ForEachRow(int32_t opId, Fn fn)
 {
-    for (const PanelCommandTable* family : Families)
-        for (size_t i = 0; i < family->Count; i++)
-            if (family->Rows[i].OpId == opId) fn(family->Rows[i]);
+    PanelCommandRow rows[PANEL_COMMAND_ROWS];
+    int32_t count = PanelCommandRowsOf(opId, rows, PANEL_COMMAND_ROWS);
+    for (int32_t i = 0; i < count; i++) fn(rows[i]);
 }
 
 int32_t* RowTarget(const PanelCommandRow& row)
@@ -502,7 +499,7 @@ TEST_F(PanelFillTest, ScriptValuesShowInTheOpenPanel)
     ScriptValue amount = {};
     ScriptValue result = {};
     ScriptResultDouble(&amount, 37);
-    RunOpKeyword(KW_CONTRAST, 1, &amount, &result);
+    RunOpKeyword("CONTRAST", 1, &amount, &result);
     programrun::Pump();
     ASSERT_NE(OpPanelDialog, nullptr);
     EXPECT_EQ(Text(OpPanelDialog, 6033), "37");

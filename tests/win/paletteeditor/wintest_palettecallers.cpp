@@ -18,12 +18,15 @@
 #include "display/win/palettelib.h"
 #include "opframework/opstate.h"
 #include "opframework/win/oppanel.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/win/cataloguewin.h"
 #include "qv_res.h"
 #include "scene3d/terrain.h"
 #include "services/globaltables.h"
 #include "display/viewtable.h"
+#include "opframework/opcatalogue.h"
 #include "opframework/opregistry.h"
+#include "ops/starttables.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/paneldriver.h"
@@ -138,6 +141,8 @@ protected:
     {
         HostReset();
         CataloguePanelsInstall();   // the panel's command rows, as start-up hands them in
+        CatalogueInstall();         // and the registry, whose rows hold each operation's own
+        ASSERT_EQ(InitGlobalTables(), 0);
         Host.RunMessageDialog = IgnoreMessage;
         Host.MessageBox = IgnoreBox;
         AppInstance = GetModuleHandleA(nullptr);
@@ -159,6 +164,8 @@ protected:
         EXPECT_EQ(EditorTitle(), "");
         JuliaPalette = saved[0], HeightfieldCustomPalette = saved[1], HeightfieldCloudPalette = saved[2];
         HtmlGradientPalette = saved[3];
+        FreeGlobalTables();
+        OpCatalogueReset();
         DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
         CurrentOpId = 0;

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "animation/animwindows.h"
+#include "animation/imagecell.h"
+#include "animation/timeline.h"
 #include "animation/timelinefile.h"
 #include "areas/areasettings.h"
 #include "core/image.h"
@@ -53,6 +55,7 @@ const int MENU_CONVERT_RAW = 40020;
 const int MENU_TIME_LINE = 209;
 const int MENU_SAVE_IMAGE = 118;
 const int MENU_RECENT_FIRST = 881;
+const int MENU_PRINTER_PLATES = 40209;
 const int TIME_LINE_LOAD = 6400;
 const int TIME_LINE_SAVE = 6401;
 
@@ -249,6 +252,17 @@ DialogStep ReadNote(NoteSeen* seen)
 DialogStep AnswerYes(void)
 {
     return DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; });
+}
+
+// A step that types the name into the dialog, as an input method gives it, and presses Return.
+DialogStep TypeNameStep(const std::string& title, const std::wstring& typed)
+{
+    return DialogStep(title,
+                      [typed](HWND) {
+                          TypeUnicodeText(typed.c_str());
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(300));
 }
 
 class SaveDialogsProgramTest : public ::testing::Test {
@@ -1059,6 +1073,251 @@ TEST_F(SaveDialogsProgramTest, AreaFilesStartWhereTheOtherFilesDoAndGetTheirExte
     EXPECT_EQ(listed, std::vector<std::string>{file});
     DeleteFileA((Elsewhere() + "\\" + file).c_str());
     SetCurrentDirectoryA(kept);
+}
+
+// A name typed with a drive letter and no backslash ("c:name"), as a user types one into Load
+// Image and Save Image As with Return: it names the file in the dialog's folder (and
+// "c:..\name" the one above it), which opens or is written there; the program goes on.
+TEST_F(SaveDialogsProgramTest, ADriveRelativeNameTypedIntoTheDialogsNamesAFileInTheDialogsFolder)
+{
+    std::string drive = Pictures().substr(0, 2), parent = std::string(programrun::SettingsFolder());
+    std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nImagePath=" + Pictures() + "\\\n";
+    ASSERT_EQ(programrun::Start("", settings.c_str()), 1);
+    RunFor(300);
+    StrayDialogs notes({"Note !", "Note!"});
+    ScriptDialogs({TypeNameStep("Load Image", Wide(drive + "c256.png"))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'O'});
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 1);
+    EXPECT_EQ(Lower(ImageList[0]->FileName), Lower(Pictures() + "\\c256.png"));
+    struct Case {
+        std::string Typed, Made, Unix;   // the file made, and its name below the settings folder
+    } cases[] = {
+        {drive + "typed.png", Pictures() + "\\typed.png", "pics/typed.png"},
+        {drive + "..\\above.png", parent + "\\above.png", "above.png"},
+    };
+    for (const Case& c : cases) {
+        SaveByKeysWide(Wide(c.Typed));
+        EXPECT_EQ(UnixOutput(parent + "\\", "identify -format '%m %w %h' " + c.Unix),
+                  "PNG 40 30")
+            << c.Typed;
+        EXPECT_EQ(Lower(ImageList[0]->FileName), Lower(c.Made)) << c.Typed;
+        DeleteFileA(c.Made.c_str());
+    }
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+}
+
+// Names typed into the settings dialogs: Save Op. Settings keeps the extension in the case
+// typed; Save Colorsep Settings (from File > Separate > to Printer plates) gives a name typed
+// without one ".CSP", and Load Colorsep Settings then lists the file.
+TEST_F(SaveDialogsProgramTest, SettingsFilesKeepTheTypedNameAndGetTheExtensionTheirLoadDialogLists)
+{
+    std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nCSepPath=" + Elsewhere() + "\\\n";
+    ASSERT_EQ(programrun::Start("\"" + Pictures() + "\\c256.png\"", settings.c_str()), 1);
+    RunFor(300);
+    StrayDialogs notes({"Note !", "Note!"});
+    SaveByMenu(MENU_SAVE_OP_SETTINGS, "Save Op. Settings", Elsewhere() + "\\lower.qvs");
+    ExpectScriptDone();
+    EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>{"lower.qvs"});
+    DeleteFileA((Elsewhere() + "\\lower.qvs").c_str());
+
+    std::vector<std::string> listed;
+    auto click = [](int id) { return [id](HWND d) { ClickMiddle(GetDlgItem(d, id)); }; };
+    ScriptDialogs({DialogStep("Printer Color Separations", click(IDC_PSEPS_SAVE), UpFor(300)),
+                   DialogStep("Save Colorsep Settings",
+                              [](HWND) {
+                                  TypeText("plates");
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   DialogStep("Printer Color Separations", click(IDC_PSEPS_LOAD), UpFor(300)),
+                   DialogStep("Load Colorsep Settings",
+                              [&](HWND d) {
+                                  listed = FileDialogListed(d);
+                                  PressKey(VK_ESCAPE);
+                              },
+                              UpFor(400)),
+                   DialogStep("Printer Color Separations", [](HWND) { PressKey(VK_ESCAPE); }, UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_PRINTER_PLATES, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(FilesIn(Elsewhere()), std::set<std::string>{"plates.CSP"});
+    EXPECT_EQ(listed, std::vector<std::string>{"plates.CSP"});
+    EXPECT_EQ(Contents(Wide(Elsewhere() + "\\plates.CSP")).substr(0, 8), "LVQVCSEP");
+    DeleteFileA((Elsewhere() + "\\plates.CSP").c_str());
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+}
+
+// The File menu a timer found open: its width on the screen, and closed.
+LONG FileMenuWidth;
+
+void CALLBACK MeasureOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup || !IsWindowVisible(popup)) return;
+    KillTimer(nullptr, timer);
+    RECT r;
+    GetWindowRect(popup, &r);
+    FileMenuWidth = r.right - r.left;
+    ShotWindow(popup, "recent_long_name");
+    EndMenu();
+}
+
+// A picture whose name is 205 characters long, opened from the command line: Alt+F opens a
+// File menu that stays narrow, its recent item showing the name's start and end with "..."
+// between; the item opens the picture again.
+TEST_F(SaveDialogsProgramTest, ALongRecentNameKeepsTheFileMenuNarrow)
+{
+    std::string name = std::string(201, 'n') + ".png", picture = Pictures() + "\\" + name;
+    ASSERT_TRUE(CopyFileA((Pictures() + "\\c256.png").c_str(), picture.c_str(), FALSE));
+    ASSERT_EQ(Start("\"" + picture + "\""), 1);
+    ASSERT_EQ(ImageCount, 1);
+    wchar_t item[MAX_PATH] = L"";
+    GetMenuStringW(GetMenu(FrameWindow), MENU_RECENT_FIRST, item, MAX_PATH, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(item), L"&1  " + std::wstring(22, L'n') + L"..." + std::wstring(19, L'n') + L".png");
+    FileMenuWidth = 0;
+    SetTimer(nullptr, 0, 50, MeasureOpenMenu);
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_MENU, 'F'});
+    RunFor(800);
+    EXPECT_GT(FileMenuWidth, 0);
+    EXPECT_LT(FileMenuWidth, GetSystemMetrics(SM_CXSCREEN) / 3);
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_MENU, 'F'});
+    Keys({'1'});
+    RunFor(500);
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
+    Stop();
+    DeleteFileA(picture.c_str());
+}
+
+// A double click on the entry of that name in the file dialog's list, as a user opens a folder.
+void DoubleClickListed(HWND dialog, const char* name)
+{
+    HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = name;
+    int i = list ? (int)SendMessageA(list, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&find) : -1;
+    RECT r = {};
+    r.left = LVIR_LABEL;
+    if (i < 0 || !SendMessageA(list, LVM_GETITEMRECT, (WPARAM)i, (LPARAM)&r)) return;
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &at);
+    ClickScreen(at);
+    ClickScreen(at);
+}
+
+// The wide text of the save dialog's name box.
+std::wstring ProposedWide(HWND dialog)
+{
+    wchar_t text[MAX_PATH] = L"";
+    GetDlgItemTextW(dialog, cmb13, text, MAX_PATH);
+    return text;
+}
+
+// A picture saved under a Greek name, then File > Save Image as... into another folder: the
+// dialog proposes the Greek name, not the short one the program opens the file by, and the
+// file made there has that name. A time line saved as a name in Chinese, Greek and Cyrillic
+// records that name in its header, and a project names both files by the names given and
+// opens them again.
+TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveIt)
+{
+    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring pictures = Wide(Pictures()), other = pictures + L"\\other";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    SaveByKeysWide(pictures + L"\\" + greek);
+    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+
+    std::wstring proposed;
+    ScriptDialogs({DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  DoubleClickListed(d, "other");
+                              },
+                              UpFor(300)),
+                   DialogStep("Save Image As...", [](HWND d) { ClickMiddle(GetDlgItem(d, IDOK)); },
+                              [](HWND d) { return Lower(FileDialogAnswer(d, CDM_GETFOLDERPATH)).find("other") != std::string::npos; })});
+    PostMessageA(FrameWindow, WM_COMMAND, 111, 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, greek);
+    EXPECT_EQ(NamesIn(other), std::set<std::wstring>{greek});
+    wchar_t title[MAX_PATH] = L"";
+    GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
+    EXPECT_NE(std::wstring(title).find(greek), std::wstring::npos);
+
+    std::wstring tml = L"\u6642\u9593 \u03a9 \u0434.tml", project = L"\u03c0\u03c1\u03bf.QVP";
+    ScriptDialogs({TypeNameStep("Save Project", other + L"\\" + project),
+                   TypeNameStep("Save TimeLine", other + L"\\" + tml)});
+    SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
+    // The time line's first action cell names the picture, as its cell editor leaves it.
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_ACT, TrackCellOf(TimeLineNewImageCell(ImageList[0]->FileName))), 0);
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_PROJECT, 0);
+    RunScript();
+    ExpectScriptDone();
+    auto utf8 = [](const std::wstring& text) {
+        char out[4 * MAX_PATH] = "";
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof out, nullptr, nullptr);
+        return std::string(out);
+    };
+    std::string header = Contents(other + L"\\" + tml), lines = Contents(other + L"\\" + project);
+    EXPECT_EQ(header.substr(0, header.find('\r')), "TIMELINE - " + utf8(tml));
+    EXPECT_NE(lines.find("TARGET: \"" + utf8(other + L"\\" + greek) + "\"\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("TIMELINE: \"" + utf8(other + L"\\" + tml) + "\"\r\n"), std::string::npos) << lines;
+    EXPECT_NE(header.find("\"" + utf8(other + L"\\" + greek) + "\""), std::string::npos) << header;
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+
+    // Opened again, the project brings back the picture and the time line of those files.
+    ScriptDialogs({TypeNameStep("Load Project", other + L"\\" + project)});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_OPEN_PROJECT, 0);
+    RunScript();
+    ExpectScriptDone();
+    ASSERT_EQ(ImageCount, 2);
+    EXPECT_TRUE(NamesFile(ImageList[1]->FileName, other + L"\\" + greek)) << ImageList[1]->FileName;
+    EXPECT_TRUE(NamesFile(TimeLineFileName, other + L"\\" + tml)) << TimeLineFileName;
+    const ImageCellRecord* cell = TrackCellRecord<ImageCellRecord>(TimeLineCellAt(0, 0, TRACK_ACTION));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(NamesFile(cell->FileName, other + L"\\" + greek)) << cell->FileName;
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+    Stop();
+
+    // A picture of a type the program only reads, opened by its short name: Ctrl+S proposes
+    // its own name with the extension of the type it is saved in.
+    std::wstring ppm = pictures + L"\\\u0395\u03bb.ppm";
+    ASSERT_TRUE(WritePpmFixture(Pictures() + "\\plain.ppm", 40, 30, Ramp));
+    ASSERT_TRUE(MoveFileExW((pictures + L"\\plain.ppm").c_str(), ppm.c_str(), 0));
+    wchar_t shortName[MAX_PATH] = L"";
+    ASSERT_GT(GetShortPathNameW(ppm.c_str(), shortName, MAX_PATH), 0u);
+    char opened[MAX_PATH] = "";
+    WideCharToMultiByte(CP_ACP, 0, shortName, -1, opened, MAX_PATH, nullptr, nullptr);
+    ASSERT_EQ(Start("\"" + std::string(opened) + "\""), 1);
+    ScriptDialogs({DialogStep("Select Image to Save", [](HWND) { PressKey(VK_RETURN); }, UpFor(200)),
+                   DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  PressKey(VK_ESCAPE);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    Chord({VK_CONTROL, 'S'});
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, L"\u0395\u03bb.bmp");
+    Stop();
+    DeleteFileW(ppm.c_str());
+    for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
+    RemoveDirectoryW(other.c_str());
+    DeleteFileW((pictures + L"\\" + greek).c_str());
 }
 
 }  // namespace
