@@ -340,8 +340,11 @@ inline LONG WINAPI NameTheCommand(EXCEPTION_POINTERS* info)
 {
     fprintf(stderr, "\n*** the program crashed (exception 0x%08lx) while the sweep ran: %s\n",
             (unsigned long)info->ExceptionRecord->ExceptionCode, Running.c_str());
+    fflush(stdout);
     fflush(stderr);
-    return EXCEPTION_CONTINUE_SEARCH;
+    // The system's crash dialog would wait for a click until the test's time ran out.
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace sweep

@@ -9,6 +9,8 @@ namespace sweep {
 // layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
 inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
 {
+    const ItemRule* rule = RuleOf(item);
+    bool undo = rule && (rule->Sets & SETS_UNDO);
     std::vector<PictureState> after = Pictures();
     bool madeNew = false, touched = false, other = after.size() != before.size();
     for (const PictureState& s : after) {
@@ -38,13 +40,18 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         CheckCountKept(item, pass, b, *a);
         if (!bytes && !layers && !info) continue;
         touched = true;
-        other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !CountRose(b, *a);
-        if (!IsActivePicture(b.Record))
+        // Undo and Redo work on the picture whose levels they take or put back, and count
+        // each level one change less or more.
+        bool undone = undo && HadLevels(b.Record) && a->ChangeCount != b.ChangeCount;
+        bool counted = CountRose(b, *a) || undone;
+        other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !counted;
+        if (!IsActivePicture(b.Record) && !(undo && HadLevels(b.Record)))
             Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
-        if (!CountRose(b, *a) && !madeNew && !bytes && !layers)
+        if (counted) continue;
+        if (!madeNew && !bytes && !layers)
             Fail(item, pass, "changed the information of \"" + b.Name + "\" from " + b.Info + " to " + a->Info +
                                  " without raising its change count (" + std::to_string(b.ChangeCount) + ")");
-        else if (!CountRose(b, *a) && !madeNew)
+        else if (!madeNew)
             Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : layers ? "layers" : "information") + " of \"" + b.Name +
                                  "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
                                  std::to_string(a->ChangeCount) + " after" +
@@ -52,6 +59,14 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
                                   " now " + std::to_string(a->Width) + " x " + std::to_string(a->Height) : "") + ")");
     }
     return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
+}
+
+// Whether the picture (or one of its layers) had undo levels at the start.
+inline bool SweepProgramTest::HadLevels(const ImageRecord* image) const
+{
+    for (const UndoKept& k : BaseUndo)
+        if (k.Origin == image || (k.Origin && k.Origin->IsLayer && k.Origin->Master == image)) return true;
+    return false;
 }
 
 // A picture that was changed stays marked while its pixels differ from its file, which it
@@ -184,6 +199,7 @@ inline void SweepProgramTest::CheckWholePictureRun(const SweepItem& item, int pa
     if (Verified.count(area)) return;
     HWND view = ViewOfFile(PathC());
     std::string marks = NegativeMarks(view);
+    PutUndoBack();
     if (marks.empty()) return;
     if (marks.find('0') == std::string::npos) {
         Verified.insert(area);
@@ -205,6 +221,7 @@ inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass)
     int32_t view = ViewIndexFromWindow(BaseActive);
     int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
     std::string marks = NegativeMarks(BaseActive);
+    PutUndoBack();
     if (marks == AreaMarks) {
         Verified.insert(area);
         return;

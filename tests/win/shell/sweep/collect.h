@@ -124,10 +124,17 @@ inline std::vector<SweepItem> SweepProgramTest::ToolButtons(const std::vector<in
         HostWindow window = ToolWindows[w].Window();
         for (int32_t row = 0; window && row < SoftButtonCount; row++) {
             if (SoftButtons.bwnd[row] != window || SoftButtons.btyp[row] != SOFT_BUTTON) continue;
+            if (w == TOOL_OPBAR && std::find(std::begin(OpBarButtons), std::end(OpBarButtons), SoftButtons.bret[row]) == std::end(OpBarButtons))
+                continue;
             std::string caption = SoftButtons.btxt1[row] ? SoftButtons.btxt1[row] : "";
             if (SoftButtons.btxt2[row] && SoftButtons.btxt2[row][0]) caption += std::string(" ") + SoftButtons.btxt2[row];
             std::string name = std::string(ToolWindows[w].Title) + " > " +
                                (caption.empty() ? "button " : caption + " ") + std::to_string(SoftButtons.bret[row]);
+            if (w == TOOL_OPBAR && SplitButton(SoftButtons.bret[row])) {
+                items.push_back({TOOL_BUTTON, SoftButtons.bret[row], 0, "", name + " upper-right half", w, 0});
+                items.push_back({TOOL_BUTTON, SoftButtons.bret[row], 1, "", name + " lower-left half", w, 0});
+                continue;
+            }
             items.push_back({TOOL_BUTTON, SoftButtons.bret[row], 0, "", name, w, 0});
         }
     }

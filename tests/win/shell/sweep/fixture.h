@@ -30,6 +30,12 @@ protected:
     void ActivateBase() { ActivateView(BaseActive); }
     static void ActivateView(HWND view);
     void Rebase();
+    struct ViewZoom {
+        uint16_t Zoomed;
+        int32_t X0, Y0, X1, Y1;
+        bool operator!=(const ViewZoom& o) const { return Zoomed != o.Zoomed || X0 != o.X0 || Y0 != o.Y0 || X1 != o.X1 || Y1 != o.Y1; }
+    };
+    static ViewZoom ZoomOf(int32_t v);
 
     // ---- The items ----
 
@@ -67,6 +73,7 @@ protected:
     enum Touched { NO_PICTURE, ACTIVE_PIXELS, PICTURES };
     int CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before);
     void CheckKeyAnswered(const SweepItem& item, int pass, const std::set<HWND>& before);
+    bool HadLevels(const ImageRecord* image) const;
     void CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after);
     static std::vector<std::pair<ImageRecord*, uint16_t>> Counts(ImageRecord* image);
     static void PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts);
@@ -85,6 +92,8 @@ protected:
     void Restore();
     static void PutLayersBack(const PictureState& b);
     void PutUndoBack();
+    void MakeRedoLevels(ImageRecord* image);
+    static void PutZoomAway();
     static void SetBytes(ImageRecord* image, const std::string& bytes);
     void Reload();
     struct WindowList {
@@ -132,8 +141,10 @@ protected:
     WatchGate Gate;
     std::vector<PictureState> Base;
     HWND BaseActive = nullptr;
+    HWND BaseFocus = nullptr;   // the window with the keyboard at the start
     ImageRecord* BaseActiveImage = nullptr;
     std::set<HWND> BaseWindows, BaseViews;
+    std::map<HWND, ViewZoom> BaseZoom;   // each view's zoom at the start
     std::set<std::string> Verified;   // area states in which the next run was seen to work as it should
     int ChangedPass = 0;    // 1 while a.png is active with the area drawn
     int16_t AreaMethod = 0; // the method the area was drawn under

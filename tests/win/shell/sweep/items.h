@@ -79,8 +79,17 @@ const ToolWindowRow ToolWindows[] = {
     {"Op Caddy", [] { return (HostWindow)CaddyWindow; }},
     {"Filmstrip", [] { return FilmWindow; }},
     {"Area Tools", [] { return (HostWindow)AreaToolsWindow; }},
+    {"Op Bar", [] { return (HostWindow)FrameWindow; }},
 };
-enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_WINDOW_COUNT };
+enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_WINDOW_COUNT };
+
+// The op bar's own buttons (its operations are the Operations menu's): the two arrows, and
+// FILM, TIME, ZOOM and UNDO; ZOOM and UNDO are split, each half a button of its own.
+const int32_t OpBarButtons[] = {3090, 3091, 9723, 9724, 9722, 9721};
+inline bool SplitButton(int32_t id)
+{
+    return id == 9722 || id == 9721;
+}
 static_assert(sizeof ToolWindows / sizeof ToolWindows[0] == TOOL_WINDOW_COUNT, "one row per tool window");
 
 // The two states an item is run in: b.png active with no area; a.png, the changed picture,
@@ -90,7 +99,7 @@ enum Live : unsigned { LIVE_FIRST = 1, LIVE_CHANGED = 2 };
 struct SweepItem {
     int Kind;
     int32_t Id;          // menu id, system command, virtual key, control or button id
-    int Held;            // keys: HostKey bits held (bit 0 Shift, bit 1 Alt, bit 2 Ctrl)
+    int Held;            // keys: HostKey bits held (bit 0 Shift, bit 1 Alt, bit 2 Ctrl); split buttons: 1 the lower-left half
     std::string Handler; // keys: the handler the row names
     std::string Name;    // as a report names it
     int Context;         // keys: KeyContext of the row; tool buttons: ToolWindowIndex
@@ -107,6 +116,7 @@ enum Sets : unsigned {
     SETS_OPERATION = 16,      // it chooses the current operation
     SETS_AREA_OPTION = 32,    // it sets an option of the area tools
     SETS_SETTINGS = 64,       // it sets a setting of the settings file
+    SETS_UNDO = 128,          // it undoes or redoes the newest levels, whichever picture owns them
 };
 
 // Which items a pass leaves out, and why: what the sweep cannot judge, and default answers
@@ -154,6 +164,14 @@ const ItemRule Rules[] = {
     {KEY_ITEM,   0,     0,     "KeyFilmClose",         SETS_SETTINGS,      0,            "Shift+F closes the filmstrip, which its setting remembers"},
     {LAYER_BUTTON, IDC_LAYER_SAVE, IDC_LAYER_SAVE, nullptr, SETS_SETTINGS, 0,            "a layered save proposes the master's name with .elf"},
     {KEY_ITEM,   0,     0,     "KeyNextView",          SETS_ACTIVE_VIEW,   0,            "V activates the next view"},
+    {KEY_ITEM,   0,     0,     "KeySequenceControls",  SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {KEY_ITEM,   0,     0,     "KeyShrinkSelection",   SETS_AREA,          0,            "comma shrinks the area, made of the whole picture when none is drawn"},
+    {KEY_ITEM,   0,     0,     "KeyGrowSelection",     SETS_AREA,          0,            "full stop grows the area, made of the whole picture when none is drawn"},
+    {KEY_ITEM,   0,     0,     "KeyUndoAsk",           SETS_UNDO,          0,            "Undo takes back the newest levels of any picture"},
+    {KEY_ITEM,   0,     0,     "KeyUndoOne",           SETS_UNDO,          0,            "Undo takes back the newest levels of any picture"},
+    {KEY_ITEM,   0,     0,     "KeyRedoAsk",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
+    {KEY_ITEM,   0,     0,     "KeyRedoOne",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
+    {TOOL_BUTTON, 9721, 9721,  nullptr,                SETS_UNDO,          0,            "the op bar's UNDO: Undo or Redo by the half clicked"},
     {KEY_ITEM,   0,     0,     "KeyPreviousView",      SETS_ACTIVE_VIEW,   0,            "Shift+V activates the previous view"},
     {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA | SETS_SETTINGS, 0, "the Area Tools' shapes and options choose the area tool"},
     {TOOL_BUTTON, AREA_KEY + 1, 9799, nullptr,         SETS_AREA_OPTION | SETS_SETTINGS, 0, "the Area Tools' options"},

@@ -75,7 +75,10 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
         HWND window = (HWND)ToolWindows[item.Context].Window();
         int32_t row = window ? SoftButtonRowOf(window, item.Id) : -1;
         if (row < 0) return false;
-        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        int32_t x = (SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, y = (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2;
+        // The lower-left half of a split button a quarter in from its corner.
+        if (item.Held) x = (SoftButtons.bx1[row] + x) / 2, y = (SoftButtons.by2[row] + y) / 2;
+        LPARAM at = MAKELPARAM(x, y);
         SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(window, WM_LBUTTONUP, 0, at);
     } else if (item.Kind == MANAGER_ITEM) {

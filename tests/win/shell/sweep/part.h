@@ -121,6 +121,8 @@ inline void SweepProgramTest::DrawArea()
     ImageRecord* image = ViewTable[index].Image;
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
+    // Drawn from nothing each time, so that no area left behind combines with it.
+    SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     Feathering = 60;
     AreaToolMode = WorkMethod ? AREA_ELLIPSE : AREA_RECT;
     int32_t x0 = WorkMethod ? 36 : 12, y0 = WorkMethod ? 27 : 10, x1 = WorkMethod ? 52 : 44, y1 = WorkMethod ? 40 : 36;
@@ -153,6 +155,7 @@ inline void SweepProgramTest::EnterChangedState(int16_t method)
     Rebase();
     std::string drawn = AreaState();
     AreaMarks = NegativeMarks(BaseActive);
+    PutUndoBack();
     Verified.insert(drawn);
     int32_t view = ViewIndexFromWindow(BaseActive);
     ASSERT_GE(view, 0);

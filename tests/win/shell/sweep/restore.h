@@ -84,6 +84,17 @@ inline void SweepProgramTest::Restore()
         if (IsZoomed((HWND)ViewTable[i].Window) || IsIconic((HWND)ViewTable[i].Window))
             SendMessageA(MdiClientWindow, WM_MDIRESTORE, (WPARAM)ViewTable[i].Window, 0);
     PutUndoBack();
+    PutZoomAway();
+    // A view zoomed by the item shows its picture as it did: an area drawn again is then
+    // drawn over the same pixels.
+    for (int32_t v = 0; v < ViewCount; v++) {
+        auto base = BaseZoom.find((HWND)ViewTable[v].Window);
+        if (base == BaseZoom.end() || !(base->second != ZoomOf(v))) continue;
+        ViewEntry& e = ViewTable[v];
+        e.Zoomed = base->second.Zoomed, e.X0 = base->second.X0, e.Y0 = base->second.Y0, e.X1 = base->second.X1, e.Y1 = base->second.Y1;
+        e.NeedsRender = 1;
+        InvalidateRect((HWND)e.Window, nullptr, FALSE);
+    }
     if (CurrentOpId != BaseOp) SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)BaseOp, 0);
     WorkMethod = BaseMethod;
     PutAreaOptions(BaseOptions);
@@ -94,12 +105,53 @@ inline void SweepProgramTest::Restore()
         Arrange();
         ActivateBase();
     }
+    // The keyboard back where it was, as a user clicks into the view that had it.
+    if (GetFocus() != BaseFocus && BaseFocus && IsWindow(BaseFocus)) {
+        if (BaseFocus == BaseActive) ClickView(BaseActive);
+        if (GetFocus() != BaseFocus) SetFocus(BaseFocus);
+    }
     BaseWindows.clear();
     for (HWND w : OpenWindows()) BaseWindows.insert(w);
 }
 
+// The magnifier the op bar's ZOOM armed put away as a user does, by the button again (its
+// other half) or a click on the frame, so that no later click in a view zooms.
+inline void SweepProgramTest::PutZoomAway()
+{
+    if (MagnifierLatched) MagnifierRelease();
+    int32_t row = SoftButtonRowOf(FrameWindow, 9722);
+    for (int tries = 0; tries < 2 && (ZoomInPending || ZoomOutPending); tries++) {
+        LPARAM at = row >= 0 ? MAKELPARAM(SoftButtons.bx1[row] + 2, SoftButtons.by2[row] - 2) : MAKELPARAM(2, 2);
+        if (ZoomOutPending && row >= 0) at = MAKELPARAM(SoftButtons.bx2[row] - 2, SoftButtons.by1[row] + 2);
+        SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(FrameWindow, WM_LBUTTONUP, 0, at);
+        RunFor(5);
+    }
+}
+
+// Two more changes of the picture, each kept as an operation keeps it (its undo level taken
+// first, its count raised after), taken back by Undo: the levels Redo puts back, and lines
+// for both choosers. No operation runs, so the area stays as it is.
+inline void SweepProgramTest::MakeRedoLevels(ImageRecord* image)
+{
+    for (int change = 0; change < 2; change++) {
+        UndoDropRedo(image);
+        if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image)) return;
+        ImageUnlock(CurrentUndoCapture);
+        if (ImageLock(image)) return;
+        for (int32_t y = 0; y < image->Height; y++)
+            for (int32_t x = 0; x < image->Width; x++) ImagePixel(image, x, y)[change] ^= 0xFF;
+        ImageUnlock(image);
+        image->ChangeCount++;
+    }
+    UndoToChosenLevel(0);
+    UndoToChosenLevel(0);
+    RunFor(5);
+}
+
 // The undo levels as they were at the start: those that came since go, and those an Undo
-// took back hold again what they held, as undone as they were.
+// took back hold again what they held, as undone as they were. Levels to redo that a run
+// dropped (as every run does on its picture) are made again.
 inline void SweepProgramTest::PutUndoBack()
 {
     auto known = [this](const ImageRecord* level) {
@@ -120,6 +172,17 @@ inline void SweepProgramTest::PutUndoBack()
             ImageUnlock(k.Level);
         }
     }
+    bool lost = false;
+    for (const UndoKept& k : BaseUndo) lost = lost || (k.Undone && !UndoIsLevel(k.Level));
+    ImageRecord* a = ImageOfFile(PathA());
+    if (!lost || !a) return;
+    auto counts = Counts(a);
+    for (int32_t slot = 0; UndoStack && slot < UndoStackSlots && UndoStack[slot]; slot++)
+        if (UndoStack[slot]->Origin == a && UndoStack[slot]->Undone) lost = false;
+    // Only when none of the picture's own levels to redo is left: else they are the start's.
+    if (lost) MakeRedoLevels(a);
+    PutCounts(counts);
+    BaseUndo = UndoLevelsNow();
 }
 
 // A master's layers as they were: the ones added since go, the others go back to their
@@ -182,10 +245,11 @@ inline void SweepProgramTest::Reload()
     RunFor(50);
     ImageRecord* a = ImageOfFile(PathA());
     if (a) {
-        // Changed as at the start, with its undo levels.
+        // Changed as at the start, with its undo levels and two to redo.
         HWND view = ViewOfImage(a);
         RunNegative(view, ViewIndexFromWindow(view), 1);
         RunNegative(view, ViewIndexFromWindow(view), 0);
+        MakeRedoLevels(a);
     }
     Arrange();
     ClickView(ViewOfFile(PathB()));
@@ -229,6 +293,8 @@ inline void SweepProgramTest::CloseNewWindows()
     }
     if (closed) RunFor(5);
     if (!OpPanelDialog && BasePanel) OpenOpPanel(0, CurrentOpId);
+    // A panel the item opened (O) goes as Shift+O takes it away: it would keep the keyboard.
+    if (OpPanelDialog && !BasePanel) CloseOpPanel();
 }
 
 }  // namespace sweep

@@ -2,8 +2,6 @@
 // window of the thread, shown or not, where each lies on the screen and against its owner;
 // the keys the thread's message loop takes, by window; and the process's private bytes.
 #pragma once
-#include <psapi.h>
-
 #include "tests/win/shell/sweep/items.h"
 
 namespace sweep {
@@ -128,13 +126,19 @@ inline bool TakesText(HWND window)
 
 // ---- Memory ----
 
-// The process's private bytes, as the system counts them.
+// The process's private bytes: its committed memory that no other process shares, summed
+// over its address space (Wine's process counters leave this count empty).
 inline uint64_t PrivateBytes()
 {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof counters)) return 0;
-    return counters.PrivateUsage;
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const char* next = (const char*)region.BaseAddress + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
 }
 
 }  // namespace sweep

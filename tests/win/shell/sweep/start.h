@@ -81,6 +81,9 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     RunFor(100);
     ASSERT_EQ(a->ChangeCount, 2);
     ChangedA = programrun::Pixels(a);
+    MakeRedoLevels(a);
+    ASSERT_EQ(a->ChangeCount, 2);
+    ASSERT_EQ(programrun::Pixels(a), ChangedA);
     ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
     Fixture = std::move(fixture);
     if (Fixture) Fixture();
@@ -190,12 +193,20 @@ inline void SweepProgramTest::ActivateView(HWND view)
     }
 }
 
+// The view's zoom and the part of its picture it shows.
+inline SweepProgramTest::ViewZoom SweepProgramTest::ZoomOf(int32_t v)
+{
+    const ViewEntry& e = ViewTable[v];
+    return {e.Zoomed, e.X0, e.Y0, e.X1, e.Y1};
+}
+
 // What the commands are measured against, taken once the part's state is in place.
 inline void SweepProgramTest::Rebase()
 {
     Base = Pictures();
     BaseUndo = UndoLevelsNow();
     BaseActive = (HWND)ActiveViewWindow;
+    BaseFocus = GetFocus();
     int32_t i = ViewIndexFromWindow(BaseActive);
     BaseActiveImage = i >= 0 ? ViewTable[i].Image : nullptr;
     BaseOp = CurrentOpId;
@@ -206,7 +217,11 @@ inline void SweepProgramTest::Rebase()
     for (HWND w : OpenWindows()) BaseWindows.insert(w);
     BasePanel = OpPanelDialog != nullptr;
     BaseViews.clear();
-    for (int32_t v = 0; v < ViewCount; v++) BaseViews.insert((HWND)ViewTable[v].Window);
+    BaseZoom.clear();
+    for (int32_t v = 0; v < ViewCount; v++) {
+        BaseViews.insert((HWND)ViewTable[v].Window);
+        BaseZoom[(HWND)ViewTable[v].Window] = ZoomOf(v);
+    }
     Verified.clear();
 }
 
