@@ -61,7 +61,8 @@ inline void SweepProgramTest::SheetState()
         for (int32_t r = 0; ZoomInPending && r < KeyRowCount; r++)
             if (!strcmp(KeyRows[r].Handler, "KeyZoomOutTool"))
                 programrun::Key(to, KeyRows[r].Key, (KeyRows[r].Want & KeyRows[r].Care & KEYMOD_SHIFT) ? 1 : 0);
-        if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 280, TRUE);
+        // Tall enough for its column of buttons: lower, Perform and Preview lie over Close.
+        if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 410, TRUE);
     }
     // d.png, dropped as the background and as an actor, each worked by the operation beside it.
     ImageCellRecord cell = {};

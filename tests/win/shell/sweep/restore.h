@@ -105,11 +105,9 @@ inline void SweepProgramTest::Restore()
         Arrange();
         ActivateBase();
     }
-    // The keyboard back where it was, as a user clicks into the view that had it.
-    if (GetFocus() != BaseFocus && BaseFocus && IsWindow(BaseFocus)) {
-        if (BaseFocus == BaseActive) ClickView(BaseActive);
-        if (GetFocus() != BaseFocus) SetFocus(BaseFocus);
-    }
+    // The keyboard back where it was (a click into the view would race the windows the
+    // part's state has just made).
+    if (GetFocus() != BaseFocus && BaseFocus && IsWindow(BaseFocus)) SetFocus(BaseFocus);
     BaseWindows.clear();
     for (HWND w : OpenWindows()) BaseWindows.insert(w);
 }
@@ -134,6 +132,8 @@ inline void SweepProgramTest::PutZoomAway()
 // for both choosers. No operation runs, so the area stays as it is.
 inline void SweepProgramTest::MakeRedoLevels(ImageRecord* image)
 {
+    // The count as it was (Undo's own count is judged by the items, not by the start).
+    auto counts = Counts(image);
     for (int change = 0; change < 2; change++) {
         UndoDropRedo(image);
         if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image)) return;
@@ -146,6 +146,7 @@ inline void SweepProgramTest::MakeRedoLevels(ImageRecord* image)
     }
     UndoToChosenLevel(0);
     UndoToChosenLevel(0);
+    PutCounts(counts);
     RunFor(5);
 }
 

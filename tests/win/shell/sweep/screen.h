@@ -88,14 +88,17 @@ inline std::string Misplaced(HWND window)
 
 // ---- The keyboard ----
 
-// The keys this thread's message loop took since the last look, with the window each went to.
+// The keys this thread's message loop took since the last look, with the window each went to;
+// and the windows the left button was let go over.
 inline std::vector<std::pair<HWND, WPARAM>> KeysTaken;
+inline std::vector<HWND> ClicksTaken;
 inline HHOOK KeyWatch;
 
 inline LRESULT CALLBACK TakeKey(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* msg = (const MSG*)lParam;
     if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_KEYDOWN) KeysTaken.push_back({msg->hwnd, msg->wParam});
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_LBUTTONUP) ClicksTaken.push_back(msg->hwnd);
     return CallNextHookEx(KeyWatch, code, wParam, lParam);
 }
 

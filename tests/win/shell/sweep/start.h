@@ -82,7 +82,6 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     ASSERT_EQ(a->ChangeCount, 2);
     ChangedA = programrun::Pixels(a);
     MakeRedoLevels(a);
-    ASSERT_EQ(a->ChangeCount, 2);
     ASSERT_EQ(programrun::Pixels(a), ChangedA);
     ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
     Fixture = std::move(fixture);
@@ -145,7 +144,11 @@ inline bool SweepProgramTest::ClickView(HWND view)
             if (WindowFromPoint(p) == view) at = p;
         }
     if (at.x < 0) return false;
+    // The click taken before anything else is made: one still on its way lands on whatever
+    // lies there by then.
+    ClicksTaken.clear();
     ClickScreen(at);
+    for (int i = 0; i < 100 && std::find(ClicksTaken.begin(), ClicksTaken.end(), view) == ClicksTaken.end(); i++) RunFor(10);
     for (int i = 0; i < 100 && ActiveViewWindow != view; i++) RunFor(10);
     RunFor(30);
     return ActiveViewWindow == view;
