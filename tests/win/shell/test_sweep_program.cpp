@@ -61,7 +61,7 @@ TEST_F(SweepProgramTest, TimeLineDisplayAndSettingsMenusWithATimeLineASheetAndAC
         {0, 1}, [](const SweepItem& item) { return item.Kind == TOOL_BUTTON || (item.Kind == FRAME_ITEM && item.Id == 201); });
 }
 
-// With a film, the Area Tools open with AutoFill off, and the FITS importer installed as a
+// With a film (its buttons are swept with the op bar's), the Area Tools open with AutoFill off, and the FITS importer installed as a
 // plug-in and an importer.
 TEST_F(SweepProgramTest, AreaFilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
@@ -77,17 +77,24 @@ TEST_F(SweepProgramTest, AreaFilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
     });
     Sweep([] {
         std::vector<SweepItem> items = FrameItems({"Area", "Filmstrip", "Plug-Ins", "Window", "Extras", "Help"});
-        for (const SweepItem& button : ToolButtons({TOOL_FILM, TOOL_AREA})) items.push_back(button);
+        for (const SweepItem& button : ToolButtons({TOOL_AREA})) items.push_back(button);
         return items;
     });
 }
 
-// With a scene for Ray Trace: a sphere and a light.
-TEST_F(SweepProgramTest, OperationsMenu)
+// The Operations menu in two halves, each with a scene for Ray Trace: a sphere and a light.
+TEST_F(SweepProgramTest, OperationsMenuFirstHalf)
 {
     PutFileBytes(ScratchFolder() + "\\ball.ray", "<position 0 0 5><radius 2><object sphere \"s\"><position 0 0 -5><object light \"l\">\n");
     Begin("SceneFile=ball.ray\n", nullptr);
-    Sweep([] { return FrameItems({"Operations"}); });
+    Sweep([] { return Half(FrameItems({"Operations"}), 0); });
+}
+
+TEST_F(SweepProgramTest, OperationsMenuSecondHalf)
+{
+    PutFileBytes(ScratchFolder() + "\\ball.ray", "<position 0 0 5><radius 2><object sphere \"s\"><position 0 0 -5><object light \"l\">\n");
+    Begin("SceneFile=ball.ray\n", nullptr);
+    Sweep([] { return Half(FrameItems({"Operations"}), 1); });
 }
 
 // The Layer Control's buttons and boxes with the base layer's view active (b.png's, then the
@@ -123,9 +130,34 @@ TEST_F(SweepProgramTest, ViewMenuAndKeysWithAFilmAndKeyScripts)
 }
 
 // The image manager on the test's folder, its four pictures thumbnailed (a.png open and
-// changed), its right-click menus' items and its Delete key on b.png alone.
-TEST_F(SweepProgramTest, ImageManagerOnTheFolderOfThePictures)
+// changed), its right-click menus' items and its Delete key on b.png alone; and the profile
+// window that Histogram's panel opens.
+TEST_F(SweepProgramTest, ImageManagerOnTheFolderOfThePicturesAndAProfileWindow)
 {
-    Begin("", ManagerState);
-    Sweep([] { return ManagerItems(); });
+    Begin("", [] {
+        ManagerState();
+        HistogramMapState(0);
+    });
+    Sweep([] {
+        std::vector<SweepItem> items = ManagerItems();
+        for (const SweepItem& button : ToolButtons({TOOL_PROFILE})) items.push_back(button);
+        return items;
+    });
+}
+
+// The op bar's own buttons and the buttons of the time line and the filmstrip, on a film of
+// three frames; the status bar's Pause and Stop while the time line generates; and the
+// colour-map window that Histogram's panel opens.
+TEST_F(SweepProgramTest, OpBarStatusBarCurveWindowsTimeLineAndFilmstripOnAFilm)
+{
+    Begin("", [] {
+        FilmState();
+        TimeLineState();
+        HistogramMapState(1);
+    });
+    Sweep([] {
+        std::vector<SweepItem> items = ToolButtons({TOOL_OPBAR, TOOL_TIMELINE, TOOL_FILM, TOOL_MAP});
+        for (const SweepItem& item : StatusItems()) items.push_back(item);
+        return items;
+    });
 }

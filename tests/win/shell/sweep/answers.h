@@ -30,6 +30,8 @@ struct AnswerState {
     // Acts on a dialog before it is answered (the Layer Control's buttons): 1 when it acted
     // and the dialog is to be left alone this time.
     std::function<int(HWND)> Drive;
+    // Acts at every tick while the item runs (the status bar's buttons during a run).
+    std::function<void()> During;
 };
 
 inline AnswerState Answers;
@@ -260,6 +262,7 @@ inline void AnswerDialog(HWND dialog)
 inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
 {
     if (!Answers.Armed) return;
+    if (Answers.During) Answers.During();
     HWND menu = FindWindowA("#32768", nullptr);
     if (menu && IsWindowVisible(menu)) EndMenu();
     std::vector<HWND> dialogs = ThreadDialogs();
@@ -295,6 +298,7 @@ inline void ArmAnswers(int pass)
     Answers.Proposed = -1;
     Answers.Hung = 0;
     Answers.Drive = nullptr;
+    Answers.During = nullptr;
     Answers.Baseline.clear();
     for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
     if (!Answers.Timer) Answers.Timer = SetTimer(nullptr, 0, 25, AnswerTick);
@@ -304,6 +308,15 @@ inline void DisarmAnswers()
 {
     Answers.Armed = 0;
 }
+
+// What a click of the status bar during a run did: how many clicks, when the first came, and
+// whether the run was held when Pause had been down a while.
+struct StatusRunState {
+    int Clicks = 0;
+    DWORD At = 0;
+    bool Held = false;
+};
+inline StatusRunState StatusRun;
 
 // Lets the program run its loop for a while, as it does between a user's commands.
 inline void RunFor(DWORD ms)

@@ -141,6 +141,36 @@ inline std::vector<SweepItem> SweepProgramTest::ToolButtons(const std::vector<in
     return items;
 }
 
+// The first or the second half of the items (half 0 or 1), whole submenus to each: items that
+// share a submenu share the state the submenu's commands leave.
+inline std::vector<SweepItem> SweepProgramTest::Half(const std::vector<SweepItem>& items, int half)
+{
+    auto submenu = [](const SweepItem& item) {
+        size_t first = item.Name.find(" > ");
+        size_t second = first == std::string::npos ? first : item.Name.find(" > ", first + 3);
+        return item.Name.substr(0, second);
+    };
+    std::vector<SweepItem> out;
+    size_t taken = 0;
+    std::string last;
+    int side = 0;
+    for (const SweepItem& item : items) {
+        std::string s = submenu(item);
+        if (s != last && taken * 2 >= items.size()) side = 1;
+        last = s;
+        taken++;
+        if (side == half) out.push_back(item);
+    }
+    return out;
+}
+
+// The status bar's Pause and Stop, each clicked while the time line generates.
+inline std::vector<SweepItem> SweepProgramTest::StatusItems()
+{
+    return {{STATUS_ITEM, 9728, 0, "", "Status Bar > Pause during TimeLine > Generate", 0, 0},
+            {STATUS_ITEM, 9727, 0, "", "Status Bar > Stop during TimeLine > Generate", 0, 0}};
+}
+
 inline bool SweepProgramTest::IsOperationItem(const SweepItem& item)
 {
     if (item.Kind != FRAME_ITEM) return false;

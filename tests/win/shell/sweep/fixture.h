@@ -46,6 +46,8 @@ protected:
     static std::vector<SweepItem> KeyItems(const std::function<bool(const KeyRow&)>& take);
     static std::vector<SweepItem> LayerButtons();
     static std::vector<SweepItem> ToolButtons(const std::vector<int>& windows);
+    static std::vector<SweepItem> StatusItems();
+    static std::vector<SweepItem> Half(const std::vector<SweepItem>& items, int half);
     static bool IsOperationItem(const SweepItem& item);
     static std::vector<SweepItem> ManagerItems();
     static int ManagerCell(const std::string& name);
@@ -124,6 +126,7 @@ protected:
     static void SheetState();
     static void CaddyState();
     static void AreaToolsState();
+    static void HistogramMapState(int independent);
     static void ManagerState();
     void CheckManagerFiles(const SweepItem& item, int pass);
 

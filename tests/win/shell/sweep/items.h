@@ -65,7 +65,30 @@ namespace sweep {
 
 // ---- What is swept ----
 
-enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, ELSEWHERE };
+enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, STATUS_ITEM, ELSEWHERE };
+
+struct ClassSearch {
+    const char* Name;
+    HWND Found;
+};
+
+inline BOOL CALLBACK FindOfClass(HWND window, LPARAM lParam)
+{
+    ClassSearch* s = (ClassSearch*)lParam;
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (IsWindowVisible(window) && _stricmp(name, s->Name) == 0) s->Found = window;
+    return s->Found ? FALSE : TRUE;
+}
+
+// The program's shown window of that class, top-level or inside the frame; null when none.
+inline HostWindow WindowOfClass(const char* name)
+{
+    ClassSearch s = {name, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOfClass, (LPARAM)&s);
+    if (!s.Found && FrameWindow) EnumChildWindows(FrameWindow, FindOfClass, (LPARAM)&s);
+    return (HostWindow)s.Found;
+}
 
 // The tool windows whose buttons are swept, as ToolButton items name them (Context).
 struct ToolWindowRow {
@@ -80,8 +103,10 @@ const ToolWindowRow ToolWindows[] = {
     {"Filmstrip", [] { return FilmWindow; }},
     {"Area Tools", [] { return (HostWindow)AreaToolsWindow; }},
     {"Op Bar", [] { return (HostWindow)FrameWindow; }},
+    {"Colour Map", [] { return WindowOfClass("mapClass"); }},
+    {"Profile", [] { return WindowOfClass("profileClass"); }},
 };
-enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_WINDOW_COUNT };
+enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_MAP, TOOL_PROFILE, TOOL_WINDOW_COUNT };
 
 // The op bar's own buttons (its operations are the Operations menu's): the two arrows, and
 // FILM, TIME, ZOOM and UNDO; ZOOM and UNDO are split, each half a button of its own.
@@ -171,6 +196,7 @@ const ItemRule Rules[] = {
     {KEY_ITEM,   0,     0,     "KeyUndoOne",           SETS_UNDO,          0,            "Undo takes back the newest levels of any picture"},
     {KEY_ITEM,   0,     0,     "KeyRedoAsk",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
     {KEY_ITEM,   0,     0,     "KeyRedoOne",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
+    {TOOL_BUTTON, 9723, 9723,  nullptr,                SETS_SETTINGS,      0,            "the op bar's FILM shows or hides the filmstrip, which its setting remembers"},
     {TOOL_BUTTON, 9721, 9721,  nullptr,                SETS_UNDO,          0,            "the op bar's UNDO: Undo or Redo by the half clicked"},
     {KEY_ITEM,   0,     0,     "KeyPreviousView",      SETS_ACTIVE_VIEW,   0,            "Shift+V activates the previous view"},
     {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA | SETS_SETTINGS, 0, "the Area Tools' shapes and options choose the area tool"},

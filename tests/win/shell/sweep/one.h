@@ -81,6 +81,29 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
         LPARAM at = MAKELPARAM(x, y);
         SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(window, WM_LBUTTONUP, 0, at);
+    } else if (item.Kind == STATUS_ITEM) {
+        // The time line's Generate chosen from its menu, and the status bar's button clicked
+        // where the bar draws it once the run is under way: Stop once; Pause once, and once
+        // more a while later to let the run go on.
+        int32_t row = StatusWindow ? SoftButtonRowOf(StatusWindow, item.Id) : -1;
+        if (row < 0 || !TimeLineWindow) return false;
+        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        StatusRun = {};
+        bool pause = item.Id == 9728;
+        Answers.During = [at, pause] {
+            bool again = pause && StatusRun.Clicks == 1 && GetTickCount() - StatusRun.At > 200;
+            if (!(StatusRun.Clicks == 0 && IsProgressActive()) && !again) return;
+            if (again) StatusRun.Held = IsProgressActive() && ProgressPaused;
+            if (!StatusRun.Clicks) StatusRun.At = GetTickCount();
+            StatusRun.Clicks++;
+            SendMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
+        };
+        SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+        Answers.During = nullptr;
+        if (!StatusRun.Clicks) Fail(item, pass, "the run ended before the button could be clicked");
+        else if (pause && !StatusRun.Held) Fail(item, pass, "Pause did not hold the run");
+        else if (!pause && GetTickCount() - StatusRun.At > 3000) Fail(item, pass, "Stop did not end the run within 3 s");
     } else if (item.Kind == MANAGER_ITEM) {
         // b.png clicked alone, then its menu's item chosen or the key pressed in the pane.
         ImageManagerState* m = &ImageManagerLive;
@@ -143,6 +166,8 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         return did;
     }
     if (Answers.Hung) Fail(item, pass, "did not come back within 30 s");
+    if (IsProgressActive()) Fail(item, pass, "left a run under way");
+    if (ProgressPaused) Fail(item, pass, "left the run paused");
     if (!settled) Fail(item, pass, "a box or dialog stayed open");
     for (const std::string& s : Answers.Stuck) Fail(item, pass, "\"" + s + "\" did not close on Cancel or Escape");
     for (const std::string& s : Answers.Misplaced) Fail(item, pass, "showed a box where a user cannot see it: " + s);

@@ -41,12 +41,16 @@ inline void SweepProgramTest::LayeredState()
     ClickView(own);
 }
 
-// The filmstrip open with b.png in its last frame.
+// The filmstrip open with c.png, a.png and b.png in its last three frames, each put there
+// from its view's menu (again where a command took one away).
 inline void SweepProgramTest::FilmState()
 {
     if (!FilmWindow) FilmStripOpen();
-    if (FilmWindow && !FilmHasFrames() && ViewOfFile(PathB()))
-        SendMessageA(ViewOfFile(PathB()), WM_SYSCOMMAND, VIEWMENU_FILMSTRIP, 0);
+    int32_t frames = 0;
+    for (int32_t f = 0; FilmWindow && FilmFrames && f < TimeLineModel.FrameCount; f++) frames += FilmFrames[f] != nullptr;
+    if (!FilmWindow || frames >= 3) return;
+    for (const std::string& path : {PathC(), PathA(), PathB()})
+        if (ViewOfFile(path)) SendMessageA(ViewOfFile(path), WM_SYSCOMMAND, VIEWMENU_FILMSTRIP, 0);
 }
 
 // The exposure sheet opened as a user opens it, X, P, O and Z typed where the keyboard is
@@ -78,6 +82,20 @@ inline void SweepProgramTest::SheetState()
         SheetDropItem(CurrentOpId, x, SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0);
     }
     if (SheetWindow) SheetSetSelection(0, 0, 3, 0);
+}
+
+// Histogram chosen from the Operations menu, and its panel's Show Map pressed with the
+// channels independent (the colour-map window) or locked (the profile window), as a user
+// opens either; the two share one window, so a part shows one of them.
+inline void SweepProgramTest::HistogramMapState(int independent)
+{
+    if (WindowOfClass(independent ? "mapClass" : "profileClass")) return;
+    if (CurrentOpId != OP_HISTOGRAM) SendMessageA(FrameWindow, WM_COMMAND, OP_HISTOGRAM, 0);
+    HWND panel = OpPanelDialog;
+    HWND box = panel ? GetDlgItem(panel, 6062) : nullptr, show = panel ? GetDlgItem(panel, 6011) : nullptr;
+    if (box && (SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != (independent == 1)) SendMessageA(box, BM_CLICK, 0, 0);
+    if (show) SendMessageA(show, BM_CLICK, 0, 0);
+    RunFor(20);
 }
 
 // The op caddy opened from its menu item, holding Negative as a drop from the op bar leaves it.

@@ -25,6 +25,9 @@ inline bool SweepProgramTest::StartStillStands() const
     }
     for (HWND v : BaseViews)
         if (ViewIndexFromWindow(v) < 0) return false;
+    // The undo levels the picture's own changes left (a run of the time line empties them).
+    for (const UndoKept& k : BaseUndo)
+        if (!k.Undone && (!UndoIsLevel(k.Level) || k.Level->Origin != k.Origin)) return false;
     return true;
 }
 

@@ -168,7 +168,8 @@ inline void SweepProgramTest::Arrange()
         if (!ViewSizes.count(path)) ViewSizes[path] = {r.right - r.left, r.bottom - r.top};
         x = Place(view, x, 0, ViewSizes[path].cx, ViewSizes[path].cy) + 8;
     }
-    for (HWND tool : {CaddyWindow, AreaToolsWindow}) x = Place(tool, x, 0, 0, 0) + 8;
+    for (HWND tool : {CaddyWindow, AreaToolsWindow, (HWND)WindowOfClass("mapClass"), (HWND)WindowOfClass("profileClass")})
+        x = Place(tool, x, 0, 0, 0) + 8;
     Place((HWND)TimeLineWindow, 0, 150, 0, 0);
     Place((HWND)FilmWindow, 0, 340, 0, 0);
 }
