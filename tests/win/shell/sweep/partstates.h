@@ -1,5 +1,5 @@
 // The parts' own states: the time line, the exposure sheet, the caddy, the filmstrip, the Area
-// Tools and a layered picture, made as a user makes them.
+// Tools, Histogram's curve windows and a layered picture, made as a user makes them.
 #pragma once
 #include "tests/win/shell/sweep/fixture.h"
 
@@ -55,8 +55,7 @@ inline void SweepProgramTest::FilmState()
 
 // The exposure sheet opened as a user opens it, X, P, O and Z typed where the keyboard is
 // (the zoom tool the Z arms put away again by the other zoom key), moved below the views;
-// the current operation dropped into the cells beside d.png's, all of them selected, so that
-// Run, Perform and Preview work a picture.
+// d.png in its cells with operations beside them, all of them selected.
 inline void SweepProgramTest::SheetState()
 {
     if (!SheetWindow) {
@@ -66,22 +65,37 @@ inline void SweepProgramTest::SheetState()
             if (!strcmp(KeyRows[r].Handler, "KeyZoomOutTool"))
                 programrun::Key(to, KeyRows[r].Key, (KeyRows[r].Want & KeyRows[r].Care & KEYMOD_SHIFT) ? 1 : 0);
         // Tall enough for its column of buttons: lower, Perform and Preview lie over Close.
-        if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 410, TRUE);
+        if (SheetWindow) MoveWindow((HWND)SheetWindow, 380, 150, 620, 450, TRUE);
     }
-    // d.png, dropped as the background and as an actor, each worked by the operation beside it.
+    // d.png, dropped as the background and as two actors; the current operation beside the
+    // background, one that takes a source beside the first actor and one that takes a brush
+    // (c.png, given from its view's menu) beside the second, so that Run works the actors as
+    // sources and brushes too, and Perform and Preview work the image cells.
+    if (!BrushImage && ViewOfFile(PathC())) SendMessageA(ViewOfFile(PathC()), WM_SYSCOMMAND, 9885, 0);
     ImageCellRecord cell = {};
     cell.StartFrame = cell.Increment = 1;
-    for (int32_t column : {0, 2}) {
+    for (int32_t column : {0, 2, 4}) {
         if (!SheetGridWindow || SheetCellAt(column, 0)) continue;
         SheetSetSelection(column, 0, column, 0);
         SheetFillWithFiles(PathD().c_str(), &cell);
     }
-    for (int32_t column : {1, 3}) {
-        if (!SheetGridWindow || SheetCellAt(column, 0)) continue;
+    const int32_t ops[] = {CurrentOpId, FirstOpThat(OpNeedsSource), FirstOpThat(OpNeedsBrush)};
+    for (int32_t k = 0; k < 3; k++) {
+        int32_t column = 1 + 2 * k;
+        if (!SheetGridWindow || SheetCellAt(column, 0) || !ops[k]) continue;
         int32_t x = SheetLayout.HeaderWidth + (column - SheetFirstColumn) * (SheetCellWidth() + 1) + SheetCellWidth() / 2;
-        SheetDropItem(CurrentOpId, x, SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0);
+        SheetDropItem(ops[k], x, SheetLayout.HeaderHeight + SheetCellHeight() / 2, 0);
     }
-    if (SheetWindow) SheetSetSelection(0, 0, 3, 0);
+    if (SheetWindow) SheetSetSelection(0, 0, 5, 0);
+}
+
+// The first operation of the table that the test answers for (one that takes a source, or a
+// brush); 0 when none does.
+inline int32_t SweepProgramTest::FirstOpThat(int (*takes)(int32_t opId))
+{
+    for (int32_t i = 0; i < OpCount; i++)
+        if (takes(OpTable[i].OpId)) return OpTable[i].OpId;
+    return 0;
 }
 
 // Histogram chosen from the Operations menu, and its panel's Show Map pressed with the
