@@ -39,8 +39,8 @@ TEST_F(SweepProgramTest, FileAndEditMenus)
     Sweep([] { return FrameItems({"File", "Edit"}); });
 }
 
-// The time line, the exposure sheet and the caddy open, and their buttons swept with the menus;
-// the runs they start (and Generate) are swept with the area drawn under both working methods.
+// The time line, the exposure sheet and the caddy open while the menus are swept; Generate is
+// swept with the area drawn under both working methods.
 TEST_F(SweepProgramTest, TimeLineDisplayAndSettingsMenusWithATimeLineASheetAndACaddy)
 {
     Begin("", [] {
@@ -55,15 +55,38 @@ TEST_F(SweepProgramTest, TimeLineDisplayAndSettingsMenusWithATimeLineASheetAndAC
                      return row.Context == KEYCTX_TIMELINE || !strcmp(row.Handler, "KeyTimeLineRemove") || !strcmp(row.Handler, "KeyEnter");
                  }))
                 items.push_back(key);
-            for (const SweepItem& button : ToolButtons({TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY})) items.push_back(button);
             return items;
         },
-        {0, 1}, [](const SweepItem& item) { return item.Kind == TOOL_BUTTON || (item.Kind == FRAME_ITEM && item.Id == 201); });
+        {0, 1}, [](const SweepItem& item) { return item.Kind == FRAME_ITEM && item.Id == 201; });
 }
 
-// With a film (its buttons are swept with the op bar's), the Area Tools open with AutoFill off, and the FITS importer installed as a
+// The buttons of the time line, the exposure sheet and the caddy; the runs they start are
+// swept with the area drawn under both working methods.
+TEST_F(SweepProgramTest, TimeLineSheetAndCaddyButtons)
+{
+    Begin("", [] {
+        TimeLineState();
+        SheetState();
+        CaddyState();
+    });
+    Sweep([] { return ToolButtons({TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY}); }, {0, 1},
+          [](const SweepItem& item) { return item.Kind == TOOL_BUTTON; });
+}
+
+// The Area menu and the Area Tools' buttons, the Area Tools open with AutoFill off.
+TEST_F(SweepProgramTest, AreaMenuAndAreaTools)
+{
+    Begin("", AreaToolsState);
+    Sweep([] {
+        std::vector<SweepItem> items = FrameItems({"Area"});
+        for (const SweepItem& button : ToolButtons({TOOL_AREA})) items.push_back(button);
+        return items;
+    });
+}
+
+// With a film (its buttons are swept with the op bar's), and the FITS importer installed as a
 // plug-in and an importer.
-TEST_F(SweepProgramTest, AreaFilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
+TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
     std::string plugins = ScratchFolder() + "\\plugins";
     CreateDirectoryA(plugins.c_str(), nullptr);
@@ -71,15 +94,8 @@ TEST_F(SweepProgramTest, AreaFilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string bin(program);
     ASSERT_TRUE(CopyFileA((bin.substr(0, bin.find_last_of('\\')) + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
-    Begin("PlugPath=" + plugins + "\nImporterPath=" + plugins + "\n", [] {
-        FilmState();
-        AreaToolsState();
-    });
-    Sweep([] {
-        std::vector<SweepItem> items = FrameItems({"Area", "Filmstrip", "Plug-Ins", "Window", "Extras", "Help"});
-        for (const SweepItem& button : ToolButtons({TOOL_AREA})) items.push_back(button);
-        return items;
-    });
+    Begin("PlugPath=" + plugins + "\nImporterPath=" + plugins + "\n", FilmState);
+    Sweep([] { return FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"}); });
 }
 
 // The Operations menu in two halves, each with a scene for Ray Trace: a sphere and a light.

@@ -261,7 +261,13 @@ inline void AnswerDialog(HWND dialog)
 
 inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (!Answers.Armed) return;
+    // What a tick does may pump messages (a click made meanwhile): no tick runs inside another.
+    static int ticking;
+    if (!Answers.Armed || ticking) return;
+    ticking = 1;
+    struct Done {
+        ~Done() { ticking = 0; }
+    } done;
     if (Answers.During) Answers.During();
     HWND menu = FindWindowA("#32768", nullptr);
     if (menu && IsWindowVisible(menu)) EndMenu();

@@ -213,6 +213,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     else
         CheckWholePictureRun(item, pass);
+    if (Trace() && Answers.MeanwhileActed) fprintf(Trace(), "  another picture was clicked while a question was open\n");
     if (Trace())
         fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
                 pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,

@@ -22,6 +22,7 @@ inline void SweepProgramTest::SetUpTestSuite()
 inline void SweepProgramTest::TearDown()
 {
     DisarmAnswers();
+    Answers.Meanwhile = nullptr;
     if (Answers.Timer) KillTimer(nullptr, Answers.Timer);
     Answers.Timer = 0;
     if (KeptHelp) Host.ShowHelpTopic = KeptHelp;
@@ -52,6 +53,14 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
         text += std::string(key) + "=" + f + "\n";
     text += "[IShapes]\nIShapePath=" + f + "\n" + Sections;
     ASSERT_EQ(programrun::Start("\"" + PathA() + "\" \"" + PathB() + "\" \"" + PathC() + "\"", text.c_str()), 1);
+    // While a question of the main menus is open and the frame still takes clicks, another
+    // picture's view is clicked, as a user may do before answering (a part's state may put
+    // its own act in place).
+    Answers.Meanwhile = [](HWND) {
+        if (!IsWindowEnabled(FrameWindow) || !MdiClientWindow || !IsWindowEnabled(MdiClientWindow)) return 0;
+        HWND other = ViewOfFile(PathC()) != (HWND)ActiveViewWindow ? ViewOfFile(PathC()) : ViewOfFile(PathB());
+        return other && IsWindowEnabled(other) && ClickView(other) ? 1 : 0;
+    };
     WatchKeys();
     Host.KeyDown = programrun::FakeKeyDown;
     // Help pages would open in the system's browser: the request is taken and dropped.
