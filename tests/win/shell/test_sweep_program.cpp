@@ -162,17 +162,18 @@ TEST_F(SweepProgramTest, ImageManagerOnTheFolderOfThePicturesAndAProfileWindow)
 }
 
 // The op bar's own buttons and the buttons of the time line and the filmstrip, on a film of
-// three frames; the status bar's Pause and Stop while the time line generates; and the
-// colour-map window that Histogram's panel opens.
+// three frames; the status bar's Pause and Stop while the time line generates; the colour-map
+// window that Histogram's panel opens, and the trend window of the time line's operation.
 TEST_F(SweepProgramTest, OpBarStatusBarCurveWindowsTimeLineAndFilmstripOnAFilm)
 {
     Begin("", [] {
         FilmState();
         TimeLineState();
         HistogramMapState(1);
+        TrendState();
     });
     Sweep([] {
-        std::vector<SweepItem> items = ToolButtons({TOOL_OPBAR, TOOL_TIMELINE, TOOL_FILM, TOOL_MAP});
+        std::vector<SweepItem> items = ToolButtons({TOOL_OPBAR, TOOL_TIMELINE, TOOL_FILM, TOOL_MAP, TOOL_TREND});
         for (const SweepItem& item : StatusItems()) items.push_back(item);
         return items;
     });

@@ -127,6 +127,7 @@ protected:
     static void CaddyState();
     static void AreaToolsState();
     static void HistogramMapState(int independent);
+    static void TrendState();
     static int32_t FirstOpThat(int (*takes)(int32_t opId));
     static void ManagerState();
     void CheckManagerFiles(const SweepItem& item, int pass);

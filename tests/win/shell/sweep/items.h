@@ -105,8 +105,9 @@ const ToolWindowRow ToolWindows[] = {
     {"Op Bar", [] { return (HostWindow)FrameWindow; }},
     {"Colour Map", [] { return WindowOfClass("mapClass"); }},
     {"Profile", [] { return WindowOfClass("profileClass"); }},
+    {"Trend", [] { return WindowOfClass("trendClass"); }},
 };
-enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_MAP, TOOL_PROFILE, TOOL_WINDOW_COUNT };
+enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_MAP, TOOL_PROFILE, TOOL_TREND, TOOL_WINDOW_COUNT };
 
 // The op bar's own buttons (its operations are the Operations menu's): the two arrows, and
 // FILM, TIME, ZOOM and UNDO; ZOOM and UNDO are split, each half a button of its own.

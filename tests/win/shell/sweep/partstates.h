@@ -112,6 +112,36 @@ inline void SweepProgramTest::HistogramMapState(int independent)
     RunFor(20);
 }
 
+// The trend window of the time line's operation cell, opened as a user opens it: the cell
+// clicked and Enter pressed, its editor's Set Trends pressed, the first parameter chosen and
+// opened, and the list closed with OK.
+inline void SweepProgramTest::TrendState()
+{
+    if (WindowOfClass("trendClass") || !TimeLineWindow || TimeLineLevelCount() == 0) return;
+    ArmAnswers(PASS_CANCEL);
+    Answers.Drive = [](HWND dialog) {
+        if (Caption(dialog).compare(0, 19, "Time Line Operation") == 0) {
+            PostMessageA(dialog, WM_COMMAND, 6015, 0);
+            return 1;
+        }
+        if (Caption(dialog).compare(0, 10, "Set Trends") != 0) return 0;
+        if (!WindowOfClass("trendClass")) {
+            HWND list = GetDlgItem(dialog, 6011);
+            SendMessageA(list, LB_SETCURSEL, 0, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(6011, LBN_SELCHANGE), (LPARAM)list);
+            SendMessageA(dialog, WM_COMMAND, 6042, 0);
+        }
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return 1;
+    };
+    LPARAM at = MAKELPARAM(TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2);
+    SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, at);
+    programrun::Key((HWND)TimeLineWindow, VK_RETURN, 0);
+    Settle(3000);
+    DisarmAnswers();
+}
+
 // The op caddy opened from its menu item, holding Negative as a drop from the op bar leaves it.
 inline void SweepProgramTest::CaddyState()
 {
