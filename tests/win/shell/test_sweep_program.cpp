@@ -1,20 +1,25 @@
 // Every door of the program, walked with three pictures open: the program started fresh in this
-// process on a.png (changed by a Negative and not saved), b.png (of another size, made active by
-// a click) and c.png (larger than both). Every item of the frame's menus and of a view's system
-// menu, every row of the key table, every button and box of the Layer Control and every button of
-// the tool windows (time line, exposure sheet, caddy, filmstrip, Area Tools) is read from the
-// live menus, the table and the windows, and run with each box and dialog answered by Cancel or
+// process on a.png (changed twice and not saved, with two more changes taken back by Undo), b.png
+// (of another size, made active by a click) and c.png (larger than both). Every item of the
+// frame's menus and of a view's system menu, every row of the key table, every button and box of
+// the Layer Control, every button of the tool windows (time line, exposure sheet, caddy,
+// filmstrip, Area Tools, colour map, profile, trend), the op bar's own buttons, the status bar's
+// Pause and Stop during a run and the image manager's right-click items are read from the live
+// menus, the table and the windows, and run with each box and dialog answered by Cancel or
 // Escape; once more with a.png active and a feathered area drawn on it (an item greyed before
 // and live now runs then too); and once more by its default button where a box came up (all
 // file dialogs start in the test's folder). After each, the invariants a user relies on are
-// checked: the program answers a key and shows no box; no changed picture went without the
-// question; only the active or a new picture changed, and a command that changed one raised
-// its change count; with no area drawn, an operation run next on c.png changes all of it, and
-// with the area drawn, it changes on a.png exactly the pixels it changed before the item; the
-// area tool, the working method, the current operation and the active view are as they were;
-// nothing was written outside the test's folder. Between commands the pictures are put back,
-// from their files when a command closed or rebuilt them, and the settings a command toggled
-// are put back too.
+// checked: a window of the program has the keyboard and a key typed reaches it; every window is
+// shown, on the screen and above its owner; no changed picture went without the question; only
+// the active or a new picture changed (Undo and Redo: the one whose levels they take), a change
+// raised its count, and no count fell to 0 while the pixels differ from the file; with no area
+// drawn, an operation run next on c.png changes all of it, and with the area drawn, it changes
+// on a.png exactly the pixels it changed before the item; the area tool and its options, the
+// settings, the working method, the current operation and the active view are as they were (a
+// view clicked while a question was open aside); no run is left under way or paused; nothing
+// was written outside the test's folder; and a part's private bytes grow by no more than a
+// bound. Between commands the pictures, their undo levels and the views' zoom are put back,
+// from their files when a command closed or rebuilt them, and so are the settings.
 // QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
 // QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <gtest/gtest.h>
