@@ -118,13 +118,27 @@ TEST_F(SweepProgramTest, OperationsMenuSecondHalf)
     Sweep([] { return Half(FrameItems({"Operations"}), 1); });
 }
 
-// The Layer Control's buttons and boxes with the base layer's view active (b.png's, then the
-// changed a.png's, layered too), and the keys that move a layer.
-TEST_F(SweepProgramTest, LayerControlAndLayerKeysOnALayeredPicture)
+// The Layer Control's push buttons and check boxes with the base layer's view active (b.png's,
+// then the changed a.png's, layered too).
+TEST_F(SweepProgramTest, LayerControlButtonsOnALayeredPicture)
 {
     Begin("", LayeredState);
     Sweep([] {
-        std::vector<SweepItem> items = LayerButtons();
+        std::vector<SweepItem> items;
+        for (const SweepItem& item : LayerButtons())
+            if (item.Kind == LAYER_BUTTON) items.push_back(item);
+        return items;
+    });
+}
+
+// The Layer Control's mode list and number boxes, and the keys that move a layer.
+TEST_F(SweepProgramTest, LayerControlBoxesAndLayerKeysOnALayeredPicture)
+{
+    Begin("", LayeredState);
+    Sweep([] {
+        std::vector<SweepItem> items;
+        for (const SweepItem& item : LayerButtons())
+            if (item.Kind == LAYER_BOX) items.push_back(item);
         for (const SweepItem& key : KeyItems([](const KeyRow& row) {
                  return !strcmp(row.Handler, "KeyHome") || !strcmp(row.Handler, "KeyArrow");
              }))
@@ -133,21 +147,40 @@ TEST_F(SweepProgramTest, LayerControlAndLayerKeysOnALayeredPicture)
     });
 }
 
-// In Draw First, where the shifted function keys run their scripts: each brightens the area.
-TEST_F(SweepProgramTest, ViewMenuAndKeysWithAFilmAndKeyScripts)
+// In Draw First, where the shifted function keys run their scripts (each brightens the area),
+// with a film: the view's menu, and the key table in two halves.
+static void FunctionKeyScripts(std::string* sections)
 {
     PutFileBytes(ScratchFolder() + "\\bright.lvs", "10 X = BRIGHT(40)\n");
-    Sections = "[FKeys]\n";
+    *sections = "[FKeys]\n";
     for (int k = 1; k <= 9; k++)
-        Sections += "F" + std::to_string(k) + "=bright.lvs\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
+        *sections += "F" + std::to_string(k) + "=bright.lvs\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
+}
+
+TEST_F(SweepProgramTest, ViewMenuWithAFilmAndKeyScripts)
+{
+    FunctionKeyScripts(&Sections);
     Begin("WorkMethod=1\n", FilmState);
     Sweep([] {
         std::vector<SweepItem> items = ViewItems((HWND)ActiveViewWindow);
         // The changed picture's view closed from its own menu: the question a user gets.
         items.push_back({VIEW_ITEM, SC_CLOSE, 0, "", "View menu of a.png > Close", 0, 1});
-        for (const SweepItem& key : KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; })) items.push_back(key);
         return items;
     });
+}
+
+TEST_F(SweepProgramTest, KeysFirstHalfWithAFilmAndKeyScripts)
+{
+    FunctionKeyScripts(&Sections);
+    Begin("WorkMethod=1\n", FilmState);
+    Sweep([] { return Half(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 0); });
+}
+
+TEST_F(SweepProgramTest, KeysSecondHalfWithAFilmAndKeyScripts)
+{
+    FunctionKeyScripts(&Sections);
+    Begin("WorkMethod=1\n", FilmState);
+    Sweep([] { return Half(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 1); });
 }
 
 // The image manager on the test's folder, its four pictures thumbnailed (a.png open and

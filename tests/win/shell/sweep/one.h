@@ -154,6 +154,8 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     DWORD started = GetTickCount();
     ArmAnswers(pass);
     bool ran = Run(item, pass);
+    // Where the keyboard is as the item ends, before the system may hand it on by itself.
+    HWND keyboard = GetFocus();
     int settled = Settle(8000);
     DisarmAnswers();
     DWORD ranFor = GetTickCount() - started;
@@ -198,7 +200,10 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         Fail(item, pass, "activated another view");
     CheckFiles(item, pass);
     if (item.Kind == MANAGER_ITEM) CheckManagerFiles(item, pass);
-    CheckKeyAnswered(item, pass, tops);
+    if (!keyboard && FrameWindow && IsWindow(FrameWindow))
+        Fail(item, pass, "left no window with the keyboard as it ended");
+    else
+        CheckKeyAnswered(item, pass, tops);
     // What the command opened goes and its settings come back; then the next operation is tried.
     CloseNewWindows();
     PutSettingsBack(settings);
