@@ -5,7 +5,6 @@
 #include "animation/areaapply.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "animation/trends.h"
 #include "areas/areaobject.h"
@@ -97,50 +96,18 @@ static void RestoreKeyAndSplatter(const AreaObject* o)
 
 void KeepAreaToolSettings(AreaToolSettings* k)
 {
-    k->FontW = FontW, k->FontH = FontH, k->FontRot = FontRot, k->FontShear = FontShear;
-    memcpy(k->FontFace, AreaFontFace, sizeof k->FontFace);
-    k->FontHeight = AreaFontHeight;
-    memcpy(k->ShapeName, CurrentShapeName, sizeof k->ShapeName);
-    k->ShapeTemplate = IShapeTemplate;
+    k->Tools = AreaToolState;
     IShapeTemplate = OutlinePointList{};
     k->HasText = TypedText != nullptr;
     snprintf(k->Text, sizeof k->Text, "%s", TypedText ? TypedText : "");
-    k->Feathering = Feathering, k->Roundness = RoundRectPercent;
-    k->TranLevel = TranLevel, k->TranEdge = TranEdge, k->TranGrow = TranGrow;
-    k->CombineMode = SelectionCombineMode, k->Exclude = ExcludeArea, k->DiscriminatorOn = DiscriminatorOn;
-    memcpy(k->DiscriminatorFrom, DiscriminatorFrom, sizeof k->DiscriminatorFrom);
-    memcpy(k->DiscriminatorTo, DiscriminatorTo, sizeof k->DiscriminatorTo);
-    memcpy(k->KeyColor, KeyColor, sizeof k->KeyColor);
-    k->KeyMode = KeyMode;
-    memcpy(k->KeyRgbRange, KeyRgbRange, sizeof k->KeyRgbRange);
-    k->ColorKeyOption = ColorKeyOption, k->SplatterOption = SplatterOption;
-    k->SplatterNumber = SplatterNumber, k->SplatterSeed = SplatterSeed, k->SplatterSizing = SplatterSizing;
-    k->SplatterRects = SplatterRects, k->SplatterHoldSquare = SplatterHoldSquare;
-    k->SplatterInFromEdge = SplatterInFromEdge;
 }
 
 void GiveBackAreaToolSettings(AreaToolSettings* k)
 {
-    FontW = k->FontW, FontH = k->FontH, FontRot = k->FontRot, FontShear = k->FontShear;
-    memcpy(AreaFontFace, k->FontFace, sizeof k->FontFace);
-    AreaFontHeight = k->FontHeight;
-    memcpy(CurrentShapeName, k->ShapeName, sizeof k->ShapeName);
     PointListFree(&IShapeTemplate);
-    IShapeTemplate = k->ShapeTemplate;
-    k->ShapeTemplate = OutlinePointList{};
+    AreaToolState = k->Tools;
+    k->Tools.ShapeTemplate = OutlinePointList{};
     if (k->HasText) TypedTextSet(k->Text);
-    Feathering = k->Feathering, RoundRectPercent = k->Roundness;
-    TranLevel = k->TranLevel, TranEdge = k->TranEdge, TranGrow = k->TranGrow;
-    SelectionCombineMode = k->CombineMode, ExcludeArea = k->Exclude, DiscriminatorOn = k->DiscriminatorOn;
-    memcpy(DiscriminatorFrom, k->DiscriminatorFrom, sizeof k->DiscriminatorFrom);
-    memcpy(DiscriminatorTo, k->DiscriminatorTo, sizeof k->DiscriminatorTo);
-    memcpy(KeyColor, k->KeyColor, sizeof k->KeyColor);
-    KeyMode = k->KeyMode;
-    memcpy(KeyRgbRange, k->KeyRgbRange, sizeof k->KeyRgbRange);
-    ColorKeyOption = k->ColorKeyOption, SplatterOption = k->SplatterOption;
-    SplatterNumber = k->SplatterNumber, SplatterSeed = k->SplatterSeed, SplatterSizing = k->SplatterSizing;
-    SplatterRects = k->SplatterRects, SplatterHoldSquare = k->SplatterHoldSquare;
-    SplatterInFromEdge = k->SplatterInFromEdge;
 }
 
 static int Restore(AreaObject* o, HostWindow window, int32_t viewIndex)

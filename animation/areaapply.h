@@ -4,27 +4,20 @@
 
 #include "areas/areasettings.h"
 #include "display/viewtable.h"
+#include "services/areatoolstate.h"
 #include "services/selectionstate.h"
 #include "services/shellstate.h"
 
 struct AreaObject;
 
 // The area tools' settings that putting an object into the selection state sets besides its
-// shape and place (the I-shape's outline among them): a run that applies objects of its own,
-// the sheet's whole-image area too, keeps the user's here and gives them back at its end.
+// shape and place (the I-shape's outline among them), and the typed text it sets too: a run
+// that applies objects of its own, the sheet's whole-image area too, keeps the user's here
+// and gives them back at its end. The settings are the record whole.
 struct AreaToolSettings {
-    float FontW, FontH, FontRot, FontShear;
-    char FontFace[AREA_FONT_FACE_SIZE];
-    int32_t FontHeight;
-    char ShapeName[40];
-    OutlinePointList ShapeTemplate;   // held here meanwhile
+    AreaToolStateRecord Tools;   // the I-shape's outline is held here meanwhile
     int16_t HasText;
     char Text[TYPED_TEXT_LIMIT + 1];
-    int32_t Feathering, Roundness, TranLevel, TranEdge, TranGrow;
-    int32_t CombineMode, Exclude, DiscriminatorOn, DiscriminatorFrom[3], DiscriminatorTo[3];
-    int32_t KeyColor[3], KeyMode, KeyRgbRange[3], ColorKeyOption;
-    int32_t SplatterOption, SplatterNumber, SplatterSeed, SplatterSizing;
-    int16_t SplatterRects, SplatterHoldSquare, SplatterInFromEdge;
 };
 // The run starts with the user's settings and no I-shape outline of theirs in its way.
 void KeepAreaToolSettings(AreaToolSettings* kept);

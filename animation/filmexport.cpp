@@ -17,6 +17,7 @@
 #include "services/filmstate.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
 {
@@ -91,15 +92,21 @@ int FilmExportGif(const char* fileName)
     }
     // Every frame takes the palette chosen from all of them, as the MNG's global palette.
     if (paletteBuilt) GifAnimKeepRenderPalette();
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving Filmstrip", total);
-    for (int32_t k = 0; k < total && rc == 0; k++) {
-        StepOverallProgress(k);
-        rc = GifAnimWriteFrame(FilmFrames[order[k]], order[k]);
+    int stopped = 0;
+    for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
+        stopped = StepOverallProgress(k);
+        if (!stopped) rc = GifAnimWriteFrame(FilmFrames[order[k]], order[k]);
         if (rc) ShowMessage("Unable to write GIF animation frame", nullptr);
     }
+    // A stopped export is a failed one: the file is not put in place.
+    if (stopped) GifAnim.Failed = 1;
     if (GifAnimClose()) rc = 1;
     EndProgress();
     EndOverallProgress();
+    EndSaveHold(held);
+    if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;
 }
@@ -119,17 +126,21 @@ int FilmExportMng(const char* fileName)
         LabelFree(order);
         return 1;
     }
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving Filmstrip", total);
-    for (int32_t k = 0; k < total && rc == 0; k++) {
-        StepOverallProgress(k);
-        rc = MngWriteFrame(FilmFrames[order[k]], k, AnimFileCommonPalette);
+    int stopped = 0;
+    for (int32_t k = 0; k < total && rc == 0 && !stopped; k++) {
+        stopped = StepOverallProgress(k);
+        if (!stopped) rc = MngWriteFrame(FilmFrames[order[k]], k, AnimFileCommonPalette);
         if (rc) ShowMessage("Unable to write MNG animation frame", nullptr);
     }
-    // The stream is in place only when the last frame ended it.
+    // The stream is in place only when the last frame ended it: a stopped one never is.
     if (rc == 0 && !MngWriter.Written) rc = 1;
     MngClose();
     EndProgress();
     EndOverallProgress();
+    EndSaveHold(held);
+    if (stopped) ShowNumberedMessage2(114, 0, fileName);
     LabelFree(order);
     return rc ? 1 : 0;
 }

@@ -147,11 +147,11 @@ void SeqClampRange(void)
 }
 
 // The save settings while the dialog has them.
-static int32_t KeptType, KeptDepth, KeptCompress, KeptQuality;
+static SaveSettingsRecord Kept;
 
 void SeqControlsBegin(void)
 {
-    KeptType = SaveType, KeptDepth = SaveDepth, KeptCompress = SaveCompress, KeptQuality = JPEGQuality;
+    Kept = CurrentSaveSettings;
     SaveType = SeqType, SaveDepth = SaveDepthCodeFromSetting(SeqDepth), SaveCompress = SeqCompress;
     JPEGQuality = SeqQuality;
     OldFrameCount = TimeLineModel.FrameCount;
@@ -163,7 +163,7 @@ void SeqControlsEnd(int cancelled)
     if (TimeLineModel.FrameCount != OldFrameCount) FrameCountChanged();
     SeqClampRange();
     if (!cancelled) SeqType = SaveType, SeqDepth = SaveDepth, SeqCompress = SaveCompress, SeqQuality = JPEGQuality;
-    SaveType = KeptType, SaveDepth = KeptDepth, SaveCompress = KeptCompress, JPEGQuality = KeptQuality;
+    CurrentSaveSettings = Kept;
 }
 
 int32_t SeqControlsFrameCountBefore(void)

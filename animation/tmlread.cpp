@@ -455,16 +455,21 @@ static int ReadOpDetail(TmlReader* r, OpSettingsRecord* op, const char* line, ui
 }
 
 // A detail line whose quoted name or caption runs on to the end of the line: it cannot be
-// completed. Free texts are left alone, as a quote inside them is theirs.
+// completed. A free text runs from its first quote to its last, so a quote inside it is its
+// own; without two quotes it has no text.
 static int DetailQuoteOpen(const char* line)
 {
     static const struct {
         const char* Key;
         int32_t Letters;
     } quoted[] = {{"Var", 3}, {"Trend", 5}, {"Pfile", 5}, {"FontName", 7}};
+    static const char* const texts[] = {"TextA", "TextB", "TextC"};
     const char* key = DetailKey(line);
     for (const auto& q : quoted)
         if (TmlKeyIs(key, q.Key, q.Letters)) return TmlQuoteOpen(line);
+    const char* first = strchr(line, '"');
+    for (const char* t : texts)
+        if (TmlKeyIs(key, t, 5)) return !first || strrchr(line, '"') == first;
     return 0;
 }
 

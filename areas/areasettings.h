@@ -4,9 +4,8 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "services/areatoolstate.h"
 #include "services/settingsrows.h"
-
-enum { AREA_FONT_FACE_SIZE = 32 };
 
 extern int16_t WithAlpha;                       // "WithAlpha": mask with the target's alpha
 extern int32_t AlphaPlaceMode;                  // "AlphaPlaceMode"
@@ -15,10 +14,10 @@ extern int16_t CornerShape;                     // "CornerShape": shapes drawn f
 extern int16_t CornerRect;                      // "CornerRect"
 extern int16_t CornerRound;                     // "CornerRound"
 extern int16_t CornerOval;                      // "CornerOval"
-extern int32_t Feathering;                      // "Feathering": tenths of a pixel, 0..200
-extern int32_t KeyColor[3];                     // "KeyColor": key colour R, G, B,
-extern int32_t KeyMode;                         //   key method,
-extern int32_t KeyRgbRange[3];                  //   red, green, blue ranges,
+extern int32_t& Feathering;                     // "Feathering": tenths of a pixel, 0..200
+extern int32_t (&KeyColor)[3];                  // "KeyColor": key colour R, G, B,
+extern int32_t& KeyMode;                        //   key method,
+extern int32_t (&KeyRgbRange)[3];               //   red, green, blue ranges,
 extern int32_t KeyHslRange[3];                  //   hue 0..180, saturation, lightness ranges
 extern int32_t WandMode;                        // "WandRange": 0 HSL, 1 RGB, 2 tolerance,
 extern int32_t WandRgbRange[3];                 //   red, green, blue ranges,
@@ -27,9 +26,9 @@ extern int32_t RGBRange[3];                     // "RGBRange": ranges measured b
 extern int32_t HSLRange[3];                     // "HSLRange"
 extern int32_t TOLRange;                        // "TOLRange": the wand's tolerance
 extern int32_t NumMode;                         // "NumMode": "Track" of the numeric rectangle
-extern char AreaFontFace[AREA_FONT_FACE_SIZE];  // "Font": face of the text tool's font
+extern char (&AreaFontFace)[AREA_FONT_FACE_SIZE];   // "Font": face of the text tool's font
 extern int16_t FontColor[3];                    // "FontColor": colour of the text tool
-extern int32_t AreaFontHeight;                  // "Points": held negated, as a font height
+extern int32_t& AreaFontHeight;                 // "Points": held negated, as a font height
 extern int32_t AreaFontWeight;                  // "Weight"
 extern uint8_t AreaFontItalic;                  // "Italic"
 extern char AreaPath[QV_MAX_PATH];              // "AreaPath": last area-selection file

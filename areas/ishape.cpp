@@ -18,7 +18,7 @@
 #include "imagefiles/filetypes.h"
 #include "services/progress.h"
 
-char CurrentShapeName[40] = "Triangle";
+char (&CurrentShapeName)[AREA_SHAPE_NAME_SIZE] = AreaToolState.ShapeName;
 
 enum { ISH_LINE = 160, ISH_MAGIC_LINE = 80 };
 

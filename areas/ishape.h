@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
-extern char CurrentShapeName[40];   // the current shape's name as the user sees it
+#include "services/areatoolstate.h"
+
+extern char (&CurrentShapeName)[AREA_SHAPE_NAME_SIZE];   // the current shape's name as the user sees it
 
 // Appends a point (flag 0 starts a contour); a point that finds no memory is dropped.
 void AddShapePoint(int32_t x, int32_t y, int32_t flag);

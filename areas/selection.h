@@ -7,6 +7,8 @@
 
 #include "display/outline.h"
 #include "display/viewtable.h"
+#include "opframework/opregion.h"
+#include "services/areatoolstate.h"
 #include "services/selectionstate.h"
 
 struct ImageRecord;
@@ -54,7 +56,8 @@ enum {
 // ---- The selection state (AreaToolMode, AreaAntialias and Feathering are settings,
 // display/displaysettings.h and areas/areasettings.h; the box, the mask and the splatter switch are
 // services/selectionstate.h's; the window point lists are display/outline.h's). The drawn
-// area's part of it is fields of SelectionState (services/selectionstate.h). ----
+// area's part of it is fields of SelectionState (services/selectionstate.h), and the settings
+// an area object carries are fields of AreaToolState (services/areatoolstate.h). ----
 extern int32_t& LastBuiltMode;       // mode of the last finished, loaded or restored selection
 extern int32_t& LastBuiltWidth;      // the size of the image it was made on
 extern int32_t& LastBuiltHeight;
@@ -72,19 +75,19 @@ extern int32_t (&ShapeFrame)[4];     // the box tools' dragged frame, window coo
 extern int32_t (&NumRect)[4];        // the numeric rectangle, image pixels
 extern uint8_t*& PreviousMask;       // "oldm": the mask before the current shape
 extern int32_t &PreviousMaskWidth, &PreviousMaskHeight;
-extern int32_t SelectionCombineMode; // CombineMode
+extern int32_t& SelectionCombineMode;   // CombineMode
 extern uint16_t SelectionCombineCode;  // CombineCode
-extern int32_t ExcludeArea;          // invert the built mask
-extern int32_t ColorKeyOption;       // restrict shapes to the key colours
+extern int32_t& ExcludeArea;         // invert the built mask
+extern int32_t& ColorKeyOption;      // restrict shapes to the key colours
 extern int16_t AreaAutoFill;         // shapes are filled; off: only their outlines
 extern int16_t& BoxFromMask;         // the box was taken from the mask
 extern int16_t& MaskOutlineShown;    // the outline shown is the one traced from the mask
-extern int32_t DiscriminatorOn;      // remove the discriminator's colours at masking time
-extern int32_t DiscriminatorFrom[3]; // R, G, B lower bounds
-extern int32_t DiscriminatorTo[3];   // and upper bounds
+extern int32_t& DiscriminatorOn;     // remove the discriminator's colours at masking time
+extern int32_t (&DiscriminatorFrom)[3];   // R, G, B lower bounds
+extern int32_t (&DiscriminatorTo)[3];     // and upper bounds
 extern int16_t SelectionNeverMasked; // no masking step has run since start-up
-extern float FontW, FontH;           // the Font mode's scale,
-extern float FontRot, FontShear;     //   rotation in degrees and shear,
+extern float &FontW, &FontH;         // the Font mode's scale,
+extern float &FontRot, &FontShear;   //   rotation in degrees and shear,
 extern int32_t &FontPosX, &FontPosY; //   and the text's anchor in image pixels (SelectionState's)
 
 // The selection state, the masks, the stack, the key space and the point lists forgotten,
@@ -99,11 +102,12 @@ void SelectionFreeMaskBlock(void);
 
 // The area a user had, taken out of the way of a run that makes areas of its own and put back
 // after it: the whole record (the mask blocks and point lists it names are the aside's
-// meanwhile) and the view it was built for, whose index may change. What the run made
-// instead is freed.
+// meanwhile), the view it was built for, whose index may change, and the operations' region
+// it gave. What the run made instead is freed.
 struct SelectionAside {
     SelectionStateRecord Area;
     HostWindow View;
+    OpRegionRect Region;
     SelectionAside* Outer;   // the one set aside before it, while this one is
 };
 // 1 when no area is drawn for the picture: there is no mask, or the one there is stands for

@@ -14,6 +14,7 @@
 #include "areas/wand.h"
 #include "core/image.h"
 #include "core/memory.h"
+#include "core/rowkernels.h"
 #include "display/colorutil.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -40,21 +41,21 @@ int32_t (&NumRect)[4] = SelectionState.NumRect;
 uint8_t*& PreviousMask = SelectionState.PreviousMask;
 int32_t& PreviousMaskWidth = SelectionState.PreviousMaskWidth;
 int32_t& PreviousMaskHeight = SelectionState.PreviousMaskHeight;
-int32_t SelectionCombineMode;
+int32_t& SelectionCombineMode = AreaToolState.CombineMode;
 uint16_t SelectionCombineCode;
-int32_t ExcludeArea;
-int32_t ColorKeyOption;
+int32_t& ExcludeArea = AreaToolState.Exclude;
+int32_t& ColorKeyOption = AreaToolState.ColorKeyOption;
 int16_t AreaAutoFill = 1;
 int16_t& BoxFromMask = SelectionState.BoxFromMask;
 int16_t& MaskOutlineShown = SelectionState.MaskOutlineShown;
-int32_t DiscriminatorOn;
-int32_t DiscriminatorFrom[3] = {25, 65, 100};
-int32_t DiscriminatorTo[3] = {50, 75, 150};
+int32_t& DiscriminatorOn = AreaToolState.DiscriminatorOn;
+int32_t (&DiscriminatorFrom)[3] = AreaToolState.DiscriminatorFrom;
+int32_t (&DiscriminatorTo)[3] = AreaToolState.DiscriminatorTo;
 int16_t SelectionNeverMasked = 1;
-float FontW = 1.0f;
-float FontH = 1.0f;
-float FontRot;
-float FontShear;
+float& FontW = AreaToolState.FontW;
+float& FontH = AreaToolState.FontH;
+float& FontRot = AreaToolState.FontRot;
+float& FontShear = AreaToolState.FontShear;
 int32_t& FontPosX = SelectionState.TextAnchor[0];
 int32_t& FontPosY = SelectionState.TextAnchor[1];
 int32_t SupersampleWholeImage;
@@ -130,6 +131,7 @@ void SelectionSetAside(SelectionAside* aside)
     MaskBuiltForget();
     aside->Area = SelectionState;
     aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
+    aside->Region = OpRegion;
     aside->Outer = Asides;
     Asides = aside;
     EraseRubberBand(1);
@@ -153,6 +155,7 @@ void SelectionPutBack(const SelectionAside* aside)
     EraseRubberBand(1);
     FreeAreaBlocks();
     SelectionState = aside->Area;
+    OpRegion = aside->Region;
     // Views may have closed meanwhile: the index is found again, and an outline whose view
     // went is no longer on the screen.
     int32_t view = ViewIndexFromWindow(aside->View);
@@ -204,13 +207,7 @@ int NothingSelected(const ImageRecord* image)
     int locked = 0;
     const uint8_t* mask = MaskBytes(&locked);
     if (!mask) return 0;
-    size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t eight;
-        memcpy(&eight, mask + i, 8);
-        if (eight != ~(uint64_t)0) break;
-    }
-    while (i < n && mask[i] == 255) i++;
+    const size_t n = (size_t)MaskWidth * (size_t)MaskHeight, i = ByteRunLength(mask, n, 255);
     MaskRelease(locked);
     return i == n;
 }

@@ -7,7 +7,8 @@ target_link_libraries(Qv PRIVATE ${QV_TOP_FLOOR})
 # The AVI worker beside the program: Video for Windows decodes frames in its process, so a
 # damaged file or a faulty codec ends the worker and not the program. It takes only the
 # records and the mailbox watch it shares with the program, both in headers.
-add_executable(qvavird WIN32 ${PROJECT_SOURCE_DIR}/imagefiles/win/main/qvavird.cpp)
+add_executable(qvavird WIN32 ${PROJECT_SOURCE_DIR}/imagefiles/win/main/qvavird.cpp
+               ${PROJECT_SOURCE_DIR}/imagefiles/win/main/avidecode.cpp)
 target_include_directories(qvavird PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(qvavird PRIVATE ${QV_WARNINGS})
 target_link_libraries(qvavird PRIVATE vfw32)

@@ -15,6 +15,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/threadslot.h"
+#include "core/vectorpath.h"
 
 const float GaussCurve[41] = {
     0.984f, 0.975f, 0.947f, 0.934f, 0.915f, 0.896f, 0.876f, 0.852f, 0.831f, 0.807f, 0.782f,
@@ -381,7 +382,8 @@ int32_t GaussWideVectors = 2;
 
 int32_t GaussVectorForm(void)
 {
-    static const int32_t widest = __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    const int32_t path = VectorPath();
+    const int32_t widest = path >= VECTOR_AVX512 ? 2 : path >= VECTOR_AVX2 ? 1 : 0;
     return GaussWideVectors < widest ? (GaussWideVectors > 0 ? GaussWideVectors : 0) : widest;
 }
 

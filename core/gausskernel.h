@@ -11,7 +11,7 @@ extern uint16_t* GaussKernel;        // "gauss": (r + 1) x (r + 1) weights, by |
 extern int32_t GaussWideVectors;     // the widest units the row sums may use: 0 four lanes, 1 eight, 2 sixteen
 
 // The units the row sums use, counted as GaussWideVectors counts them: GaussWideVectors held
-// to what this processor has (eight lanes need AVX2, sixteen AVX-512).
+// to the kernels' vector path (eight lanes need AVX2, sixteen AVX-512: core/vectorpath.h).
 int32_t GaussVectorForm(void);
 
 // Frees any kernel and builds one for GaussKernelRadius and GaussKernelReach. 0; 1 after

@@ -5,13 +5,15 @@
 
 #include "display/displaysettings.h"
 #include "display/palette.h"
+#include "services/areatoolstate.h"
 
 enum { RAMP_INSET = 2, FULL_EXTENT = 100, NARROW_FADE = 1 };
 
-// Area transparency as the area tools set it: level, edge fade and grow that change nothing.
-int32_t TranLevel = 255;
-int32_t TranEdge;
-int32_t TranGrow = 100;
+// Area transparency as the area tools set it (at the start a level, edge fade and grow that
+// change nothing).
+int32_t& TranLevel = AreaToolState.TranLevel;
+int32_t& TranEdge = AreaToolState.TranEdge;
+int32_t& TranGrow = AreaToolState.TranGrow;
 int32_t* HistogramRed;
 int32_t* HistogramGreen;
 int32_t* HistogramBlue;

@@ -48,9 +48,9 @@ int32_t RangeMarkerXs(int32_t left, int32_t right, int32_t low1, int32_t high1, 
                       int32_t* xs);
 
 // ---- What the drawings read of the area tools and the tone operations ----
-extern int32_t TranLevel;         // area transparency 0..255 (set by the area tools)
-extern int32_t TranEdge;          // edge fade in percent, 100 = none
-extern int32_t TranGrow;          // grow in percent; 1 the narrow transition
+extern int32_t& TranLevel;        // area transparency 0..255 (set by the area tools)
+extern int32_t& TranEdge;         // edge fade in percent, 100 = none
+extern int32_t& TranGrow;         // grow in percent; 1 the narrow transition
 extern int32_t* HistogramRed;     // 256 entries each, 0..100, or null (the Histogram operation's)
 extern int32_t* HistogramGreen;
 extern int32_t* HistogramBlue;

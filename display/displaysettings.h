@@ -16,7 +16,7 @@ extern uint8_t AlphaColor[4];                // "AlphaColor": backdrop behind tr
 extern uint8_t AlphaCheck[4];                // "AlphaCheck": checkerboard colour
 extern uint8_t BackColor[4];                 // "BackColor": outside the image in views
 extern int16_t KeepAspect;                   // "KeepAspect": views keep the image's aspect
-extern int32_t TransNewImage;                // "TransNewImage": new images are transparent
+extern int32_t& TransNewImage;               // "TransNewImage": new images are transparent
 extern int32_t UndoWant;                     // "UndoWant": undo levels
 extern uint8_t LineDash1[4];                 // "LineDash1": selection outline dash colour
 extern uint8_t LineDash2[4];                 // "LineDash2": its gap colour
@@ -32,13 +32,26 @@ extern int32_t Ordered;                      // "Ordered": 1 ordered dither, 0 e
 extern char CSepPath[SETTINGS_LONGER_TEXT];  // "CSepPath": folder of the separation settings file
 extern char CSepName[SETTINGS_LONG_TEXT];    // "CSepName"
 extern char CSepExtn[SETTINGS_LONG_TEXT];    // "CSepExtn"
-extern int32_t NewImageWidth;                // "NewImage": width,
-extern int32_t NewImageHeight;               //   height,
-extern int32_t NewImageXRes;                 //   dots per inch,
-extern int32_t NewImageYRes;
-extern int32_t NewImageRed;                  //   background
-extern int32_t NewImageGreen;
-extern int32_t NewImageBlue;
+extern int32_t& NewImageWidth;               // "NewImage": width,
+extern int32_t& NewImageHeight;              //   height,
+extern int32_t& NewImageXRes;                //   dots per inch,
+extern int32_t& NewImageYRes;
+extern int32_t& NewImageRed;                 //   background
+extern int32_t& NewImageGreen;
+extern int32_t& NewImageBlue;
+
+// The New Image settings the next new image is made with, NewImageName (display/newimage.h)
+// among them: the names above are its fields. A caller that makes a picture of its own size
+// or kind borrows them through CreateNewImageWith (layers/newimagewith.h), which gives the
+// record back whole.
+struct NewImageSettingsRecord {
+    int32_t Width, Height;
+    int32_t XRes, YRes;
+    int32_t Red, Green, Blue;
+    int32_t Transparent;
+    char Name[QV_MAX_PATH];
+};
+extern NewImageSettingsRecord NewImageSettings;
 
 // The last image made through the New Image dialog, offered again as "LN&I"; not kept in the
 // settings file.

@@ -8,7 +8,7 @@
 #include "display/displaysettings.h"
 #include "display/views.h"
 
-char NewImageName[QV_MAX_PATH];
+char (&NewImageName)[QV_MAX_PATH] = NewImageSettings.Name;
 ImageRecord* LastNewImage;
 
 void NewImageReset(void)

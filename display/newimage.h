@@ -7,7 +7,8 @@
 
 struct ImageRecord;
 
-extern char NewImageName[QV_MAX_PATH];   // name of the next new image; empty: "new"
+extern char (&NewImageName)[QV_MAX_PATH];   // name of the next new image; empty: "new"
+                                            // (a field of NewImageSettings, display/displaysettings.h)
 extern ImageRecord* LastNewImage;        // the image CreateNewImage made last, or null
 
 // 0 when a new image was made and shown; 1 when creating, locking or showing it failed.

@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/numeric.h"
 #include "display/viewhost.h"
+#include "services/areatoolstate.h"
 #include "services/currentop.h"
 
 #if defined(_WIN32)
@@ -22,12 +23,12 @@ HostWindow& OutlineWindow = SelectionState.OutlineView;
 OutlineRect& OutlineBounds = SelectionState.OutlineCovers;
 OutlinePointList& ShapePoints = SelectionState.WindowPoints;
 OutlinePointList& PrevShapePoints = SelectionState.PrevWindowPoints;
-OutlinePointList IShapeTemplate;
+OutlinePointList& IShapeTemplate = AreaToolState.ShapeTemplate;
 OutlinePointList& CurvePoints = SelectionState.WindowControlPoints;
 int32_t (&WindowBox)[4] = SelectionState.WindowBox;
 int32_t (&WindowCentre)[2] = SelectionState.WindowCentre;
 int32_t DragStartBox[4];
-int32_t RoundRectPercent = 50;
+int32_t& RoundRectPercent = AreaToolState.Roundness;
 int32_t ShapeHandlesShown;
 int32_t PrevOutlineShown;
 int (*ViewRefreshPaint)(int32_t viewIndex, int32_t y0, int32_t y1) = VIEW_REFRESH_PLATFORM;

@@ -67,12 +67,12 @@ void EllipseBox(double x0, double y0, double x1, double y1, int32_t box[4], int3
 // ---- What the outline drawers read of the selection (the area tools fill it) ----
 extern OutlinePointList& ShapePoints;      // the current shape, window coordinates ("xline")
 extern OutlinePointList& PrevShapePoints;  // the previous shape ("Lxline")
-extern OutlinePointList IShapeTemplate;    // thousandths of the box ("xshape")
+extern OutlinePointList& IShapeTemplate;   // thousandths of the box ("xshape")
 extern OutlinePointList& CurvePoints;      // control points of arcs, splines, Beziers ("xspline")
 extern int32_t (&WindowBox)[4];            // the selection box in the view's window: left, top,
 extern int32_t (&WindowCentre)[2];         // right, bottom, where the handles stand
 extern int32_t DragStartBox[4];            // the box when a handle drag began
-extern int32_t RoundRectPercent;           // corner roundness of round rectangles
+extern int32_t& RoundRectPercent;          // corner roundness of round rectangles
 extern int32_t ShapeHandlesShown;          // the shape can be resized by its handles
 extern int32_t PrevOutlineShown;           // the previous shape's outline stays while combining
 

@@ -228,14 +228,16 @@ static void BuildMaps(RenderJob* job)
     ImageRecord* image = job->Image;
     ViewEntry* v = job->ViewIndex >= 0 ? &ViewTable[job->ViewIndex] : nullptr;
     if (v && job->Window && ViewSizeIsFixed(job->Window)) {
+        // The rectangle shows X0 up to X1 - 1 as a zoomed view's does, so that one zoomed,
+        // scrolled to the picture's edge and then maximised still ends on its last column.
         if (!v->Zoomed) {
             v->X0 = v->Y0 = 0;
-            v->X1 = image->Width - 1;
-            v->Y1 = image->Height - 1;
+            v->X1 = image->Width;
+            v->Y1 = image->Height;
         }
-        RenderFittedPlace(job->Width, job->Height, v->X1 - v->X0 + 1, v->Y1 - v->Y0 + 1, image, &job->Place);
-        RenderMapFitted(ColumnMap, job->Width, v->X0, v->X1, job->Place.Left, job->Place.Right, image->Width);
-        RenderMapFitted(RowMap, job->Height, v->Y0, v->Y1, job->Place.Top, job->Place.Bottom, image->Height);
+        RenderFittedPlace(job->Width, job->Height, v->X1 - v->X0, v->Y1 - v->Y0, image, &job->Place);
+        RenderMapFitted(ColumnMap, job->Width, v->X0, v->X1 - 1, job->Place.Left, job->Place.Right, image->Width);
+        RenderMapFitted(RowMap, job->Height, v->Y0, v->Y1 - 1, job->Place.Top, job->Place.Bottom, image->Height);
         uint32_t state = ViewHost.WindowState(job->Window);
         job->Fitted = 1;
         job->WidenVisible = (state & VIEWWIN_MAXIMISED) || !(state & VIEWWIN_MDI_CHILD);
@@ -254,12 +256,14 @@ static void WidenVisibleRectangle(const RenderJob* job)
 {
     ViewEntry* v = &ViewTable[job->ViewIndex];
     const RenderPlace& p = job->Place;
+    // The place's pixels Left..Right show X1 - X0 columns; the columns beyond them as many
+    // more per pixel.
     int64_t dx = v->X1 - v->X0, dy = v->Y1 - v->Y0;
-    int32_t across = NonZeroDivisor(p.Right - p.Left), down = NonZeroDivisor(p.Bottom - p.Top);
+    int32_t across = NonZeroDivisor(p.Right - p.Left + 1), down = NonZeroDivisor(p.Bottom - p.Top + 1);
     int32_t x0 = (int32_t)(v->X0 - p.Left * dx / across);
-    int32_t x1 = (int32_t)(v->X1 + (job->Width - p.Right) * dx / across);
+    int32_t x1 = (int32_t)(v->X1 + (job->Width - 1 - p.Right) * dx / across);
     int32_t y0 = (int32_t)(v->Y0 - p.Top * dy / down);
-    int32_t y1 = (int32_t)(v->Y1 + (job->Height - p.Bottom) * dy / down);
+    int32_t y1 = (int32_t)(v->Y1 + (job->Height - 1 - p.Bottom) * dy / down);
     v->X0 = x0, v->X1 = x1, v->Y0 = y0, v->Y1 = y1;
     int32_t z = ZoomCount > 0 ? ZoomStackFindLast(job->Window) : -1;
     if (z >= 0) ZoomStack[z].X0 = x0, ZoomStack[z].X1 = x1, ZoomStack[z].Y0 = y0, ZoomStack[z].Y1 = y1;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "core/image.h"
@@ -16,6 +15,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/rowkernels.h"
 #include "display/displayhooks.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -101,31 +101,6 @@ static int CaptureFailed(void)
 }
 
 // ---- Capture ----
-
-// n bytes into memory that is not read again soon: streaming stores, where the processor has
-// them, write the copy without first reading its lines into the caches the operation works in.
-// The same bytes as memcpy.
-static void CopyPastCaches(uint8_t* to, const uint8_t* from, size_t n)
-{
-#if defined(__SSE2__)
-    const size_t head = (16 - ((uintptr_t)to & 15)) & 15;
-    if (n >= head + 64) {
-        memcpy(to, from, head);
-        to += head, from += head, n -= head;
-        for (; n >= 64; n -= 64, to += 64, from += 64) {
-            const __m128i a = _mm_loadu_si128((const __m128i*)from), b = _mm_loadu_si128((const __m128i*)(from + 16));
-            const __m128i c = _mm_loadu_si128((const __m128i*)(from + 32)), d = _mm_loadu_si128((const __m128i*)(from + 48));
-            _mm_stream_si128((__m128i*)to, a);
-            _mm_stream_si128((__m128i*)(to + 16), b);
-            _mm_stream_si128((__m128i*)(to + 32), c);
-            _mm_stream_si128((__m128i*)(to + 48), d);
-        }
-        for (; n >= 16; n -= 16, to += 16, from += 16) _mm_stream_si128((__m128i*)to, _mm_loadu_si128((const __m128i*)from));
-        _mm_sfence();   // the streamed lines are seen before anything stored after them
-    }
-#endif
-    memcpy(to, from, n);
-}
 
 // The level's rows first .. end - 1, copied from the image under its rectangle. A level that
 // a worker reads next is copied through the caches; one filled in the operation's pass is
@@ -577,32 +552,21 @@ static void RefreshImageViews(ImageRecord* image, int sizeKept)
     if (image->IsLayer) ViewsMarkLayerMasterDirty(image);
 }
 
-// What a restore must not change, taken before the first and put back after the last.
-struct KeptFields {
-    char Name[256];
-    int16_t IsMaster, IsLayer, LayerNumber;
-    int32_t OffsetX, OffsetY, TransferMode, Opacity;
-    uint32_t Flags;
-    ImageRecord* Master;
-    ListHeader* Layers;
-};
-
-static void KeepFields(const ImageRecord* image, KeptFields* k)
+// The restores may change only what the exchanges touch (pixels, size, resolution, the alpha
+// flag, ExchangeImageBuffers), the change count and the master's call to composite again. The
+// name, the layer fields and every other field are the record as it was before the first
+// restore, put back whole after the last, so a field added to the record later stays too;
+// but the annotation's block and the image the record was made from are taken as they are
+// now, as what the messages pumped meanwhile did may have freed or forgotten the old ones.
+static void PutFieldsBack(ImageRecord* image, const ImageRecord* kept)
 {
-    memcpy(k->Name, image->Name, sizeof k->Name);
-    k->IsMaster = image->IsMaster, k->IsLayer = image->IsLayer, k->LayerNumber = image->LayerNumber;
-    k->OffsetX = image->OffsetX, k->OffsetY = image->OffsetY;
-    k->TransferMode = image->TransferMode, k->Opacity = image->Opacity, k->Flags = image->Flags;
-    k->Master = image->Master, k->Layers = image->Layers;
-}
-
-static void PutFieldsBack(ImageRecord* image, const KeptFields* k)
-{
-    memcpy(image->Name, k->Name, sizeof k->Name);
-    image->IsMaster = k->IsMaster, image->IsLayer = k->IsLayer, image->LayerNumber = k->LayerNumber;
-    image->OffsetX = k->OffsetX, image->OffsetY = k->OffsetY;
-    image->TransferMode = k->TransferMode, image->Opacity = k->Opacity, image->Flags = k->Flags;
-    image->Master = k->Master, image->Layers = k->Layers;
+    ImageRecord now = *image;
+    *image = *kept;
+    ExchangeImageBuffers(image, &now);
+    image->ChangeCount = now.ChangeCount;
+    image->LayersChanged = now.LayersChanged;
+    image->Annotation = now.Annotation;
+    image->Origin = now.Origin;
 }
 
 // ---- The commands ----
@@ -657,8 +621,7 @@ static int NothingLoaded(void)
 // oldest first for redo. 0, or 1 when a restore failed.
 static int RestoreLevels(ImageRecord* target, int redo, int32_t chosenLine, int32_t chosenSlot)
 {
-    KeptFields kept;
-    KeepFields(target, &kept);
+    const ImageRecord kept = *target;
     int32_t w = target->Width, h = target->Height;
     int rc = 0;
     if (!redo) {

@@ -108,8 +108,11 @@ void ZoomMapWindowRect(int zoomed, const int32_t v[4], int32_t width, int32_t he
 {
     if (right == 0) right = 1;
     if (bottom == 0) bottom = 1;
+    // A zoomed view shows X1 - X0 columns from X0 on, X1 itself never (the render's map); the
+    // whole image is the span 0..width in the same sense, so that a rectangle reaching the
+    // client's right or bottom edge keeps the image's last column or row in sight.
     int32_t x0 = zoomed ? v[0] : 0, y0 = zoomed ? v[1] : 0;
-    int64_t xSpan = zoomed ? (int64_t)v[2] - v[0] : width - 1, ySpan = zoomed ? (int64_t)v[3] - v[1] : height - 1;
+    int64_t xSpan = zoomed ? (int64_t)v[2] - v[0] : width, ySpan = zoomed ? (int64_t)v[3] - v[1] : height;
     out[0] = MapOne(r[0], x0, xSpan, right);
     out[1] = MapOne(r[1], y0, ySpan, bottom);
     out[2] = MapOne(r[2], x0, xSpan, right);
@@ -527,8 +530,8 @@ void ViewFitWindowToImage(HostWindow window)
     int32_t fw = outer.Width - cw, fh = outer.Height - ch;
     int32_t xr, yr;
     ResolutionRatios(e->Image, &xr, &yr);
-    int32_t vw = e->Zoomed ? e->X1 - e->X0 + 1 : e->Image->Width;
-    int32_t vh = e->Zoomed ? e->Y1 - e->Y0 + 1 : e->Image->Height;
+    int32_t vw = e->Zoomed ? e->X1 - e->X0 : e->Image->Width;   // what the view shows
+    int32_t vh = e->Zoomed ? e->Y1 - e->Y0 : e->Image->Height;
     int32_t width, height;
     ViewFitClientSize(cw, ch, vw, vh, xr, yr, &FitWidthChanged, &FitHeightChanged, &width, &height);
     ViewPlace place = {outer.X, outer.Y, width + fw, height + fh};

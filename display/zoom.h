@@ -75,7 +75,8 @@ int ViewSizeNewToFit(HostWindow window, double factor);
 // ---- The arithmetic, on plain values ----
 // Maps the window rectangle r (x0, y0, x1, y1) of a client (0, 0, right, bottom) into the
 // image: into the visible rectangle v (X0, Y0, X1, Y1) of a zoomed view, else into the whole
-// image of width x height. Results in out (X0, Y0, X1, Y1).
+// image of width x height. Results in out (X0, Y0, X1, Y1): a zoomed view shows the columns
+// X0 to X1 - 1 and the rows Y0 to Y1 - 1.
 void ZoomMapWindowRect(int zoomed, const int32_t v[4], int32_t width, int32_t height, int32_t right, int32_t bottom,
                        const int32_t r[4], int32_t out[4]);
 // The scroll-bar position 0..1000 of the visible span v0..v1 of a side of the given size.

@@ -579,15 +579,17 @@ static int ReadTextLine(SettingsReader* r, const char* line)
     for (int k = 0; k < 3; k++) {
         int64_t id = BracketId(line, keys[k]);
         if (id < 0) continue;
-        // The text runs from the first quote to the last: one quote alone was never closed.
+        // The text runs from the first quote to the last: without two quotes there is none.
         const char* open = strchr(line, '"');
-        if (open && strrchr(line, '"') == open) return 0;
-        for (int32_t row = 0; row < OP_PARAM_ROWS && d.ParamId[row]; row++) {
-            if (d.ParamId[row] != id || d.ParamKind[row] != kinds[k] || !d.ParamValue[row]) continue;
-            if (!OpParamRowIsKept(r->Index, row) || !open) continue;
-            if (!r->Checking) TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
-            break;
-        }
+        if (!open || strrchr(line, '"') == open) return 0;
+        int32_t row = 0;
+        while (row < OP_PARAM_ROWS && d.ParamId[row] &&
+               (d.ParamId[row] != id || d.ParamKind[row] != kinds[k] || !d.ParamValue[row]))
+            row++;
+        if (row == OP_PARAM_ROWS || !d.ParamId[row])
+            Skip(r, line);   // a text the operation does not have here
+        else if (!r->Checking && OpParamRowIsKept(r->Index, row))
+            TmlQuotedText(line, (char*)d.ParamValue[row], TextRowSize(d, row), 1);
         return 1;
     }
     return 0;

@@ -37,7 +37,8 @@ enum {
     AVI_STREAM_HEADER_BYTES = 48,
     AVI_BITMAP_HEADER_BYTES = 40,
     AVI_INDEX_ENTRY_BYTES = 16,
-    AVI_INDEX_BATCH = 256
+    AVI_INDEX_BATCH = 256,
+    AVI_KEY_FRAME = 0x10     // an index entry's flag: the frame decodes on its own
 };
 
 // The check's answers, as numbered messages.
@@ -66,6 +67,7 @@ static constexpr uint32_t IdRiff = Fourcc("RIFF"), IdList = Fourcc("LIST"), IdAv
 
 struct AviStreamSeen {
     uint32_t Type;          // the stream header's type; 0 while none was seen
+    uint32_t Handler;       // its handler (the codec's four letters), or 0
     uint32_t Start;
     uint32_t Length;
     uint64_t Format;        // where the stream format's data starts; 0 while none was seen
@@ -80,13 +82,25 @@ struct AviChunkHead {
 };
 
 // A walk for the frame asked for: the video stream's frames seen, and the last one that was not
-// empty (where its data starts, its id and size).
+// empty (where its data starts, its id and size); the last key frame the index flags up to it.
 struct AviFrameSeek {
     int32_t Index;
     int32_t Seen;
     uint64_t At;
     uint32_t Id;
     uint32_t Size;
+    int32_t Key;
+};
+
+// A walk over a compressed frame's chain: the frames from From on are read into Data (of
+// Room bytes) and given to Visit.
+struct AviChainWalk {
+    int32_t From;
+    AviChainVisitor Visit;
+    void* Context;
+    AviChainStep Step;
+    uint8_t* Data;
+    uint32_t Room;
 };
 
 struct AviCheck {
@@ -110,6 +124,7 @@ struct AviCheck {
     int32_t TooLarge;       // the format's frame does not fit an image
     AviFileFacts Facts;     // FrameBytes: of an uncompressed frame; 0 when frames are compressed
     AviFrameSeek Seek;
+    AviChainWalk Chain;
 };
 
 typedef int32_t (*AviVisitor)(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend);
@@ -158,6 +173,7 @@ static int32_t AviTakeStreamHeader(AviCheck* c, const AviChunkHead* chunk, AviSt
     uint8_t h[AVI_STREAM_HEADER_BYTES];
     if (chunk->Size < sizeof h || AviRead(c, chunk->At + 8, h, sizeof h)) return AVIBAD_HEADER;
     s->Type = Le32(h);
+    s->Handler = Le32(h + 4);
     s->Start = Le32(h + 28);
     s->Length = Le32(h + 32);
     return 0;
@@ -281,9 +297,10 @@ static int32_t AviVisitMovie(AviCheck* c, uint64_t, const AviChunkHead* chunk, i
     return AviCheckFrameChunk(c, chunk->Id, chunk->Size);
 }
 
-typedef int32_t (*AviIndexVisitor)(AviCheck* c, uint32_t id, uint64_t at, uint32_t size);
+typedef int32_t (*AviIndexVisitor)(AviCheck* c, uint32_t id, uint32_t flags, uint64_t at, uint32_t size);
 
-// Each index entry but a record list's, in order: its id, where its chunk starts and its size.
+// Each index entry but a record list's, in order: its id, its flags, where its chunk starts and
+// its size.
 static int32_t AviWalkIndex(AviCheck* c, AviIndexVisitor visit)
 {
     uint64_t count = c->IndexBytes / AVI_INDEX_ENTRY_BYTES, base = 0;
@@ -297,7 +314,7 @@ static int32_t AviWalkIndex(AviCheck* c, AviIndexVisitor visit)
             const uint8_t* e = batch + k * AVI_INDEX_ENTRY_BYTES;
             uint32_t id = Le32(e);
             if (id == IdRec) continue;
-            int32_t rc = visit(c, id, base + Le32(e + 8), Le32(e + 12));
+            int32_t rc = visit(c, id, Le32(e + 4), base + Le32(e + 8), Le32(e + 12));
             if (rc) return rc;
         }
         done += n;
@@ -306,7 +323,7 @@ static int32_t AviWalkIndex(AviCheck* c, AviIndexVisitor visit)
 }
 
 // Every entry names a stream and a chunk inside the movie list.
-static int32_t AviCheckIndexEntry(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+static int32_t AviCheckIndexEntry(AviCheck* c, uint32_t id, uint32_t, uint64_t at, uint32_t size)
 {
     if (at < c->Movie + 12 || at + 8 + size > c->MovieEnd) return AVIBAD_DATA;
     return AviCheckFrameChunk(c, id, size);
@@ -336,31 +353,38 @@ static int32_t AviCheckStream(AviCheck* c)
 
 // ---- An uncompressed frame ----
 
-// A chunk of the movie data whose data starts at at: a frame of the video stream is the next
-// frame, and an empty one stands for the one before it. 1 when it is the frame asked for.
-static int AviSeekStep(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+static bool AviIsVideoFrame(const AviCheck* c, uint32_t id)
 {
     uint32_t kind = id >> 16;
     bool frame = kind == ('d' | 'b' << 8) || kind == ('d' | 'c' << 8);
-    if (!frame || AviStreamOfId(id) != c->Video) return 0;
+    return frame && AviStreamOfId(id) == c->Video;
+}
+
+// A chunk of the movie data whose data starts at at, with the index's flags (0 without one):
+// a frame of the video stream is the next frame, and an empty one stands for the one before
+// it. 1 when it is the frame asked for.
+static int AviSeekStep(AviCheck* c, uint32_t id, uint32_t flags, uint64_t at, uint32_t size)
+{
+    if (!AviIsVideoFrame(c, id)) return 0;
     AviFrameSeek* seek = &c->Seek;
     if (size) {
         seek->At = at;
         seek->Id = id;
         seek->Size = size;
     }
+    if (flags & AVI_KEY_FRAME) seek->Key = seek->Seen;
     return seek->Seen++ == seek->Index;
 }
 
-static int32_t AviSeekIndexEntry(AviCheck* c, uint32_t id, uint64_t at, uint32_t size)
+static int32_t AviSeekIndexEntry(AviCheck* c, uint32_t id, uint32_t flags, uint64_t at, uint32_t size)
 {
-    return AviSeekStep(c, id, at + 8, size) ? AVIFRAME_FOUND : 0;
+    return AviSeekStep(c, id, flags, at + 8, size) ? AVIFRAME_FOUND : 0;
 }
 
 static int32_t AviSeekMovieChunk(AviCheck* c, uint64_t, const AviChunkHead* chunk, int*)
 {
     if (chunk->Id == IdList) return 0;
-    return AviSeekStep(c, chunk->Id, chunk->At + 8, chunk->Size) ? AVIFRAME_FOUND : 0;
+    return AviSeekStep(c, chunk->Id, 0, chunk->At + 8, chunk->Size) ? AVIFRAME_FOUND : 0;
 }
 
 // Finds the frame's chunk in a checked file; where the index put it, its header must say what
@@ -407,6 +431,86 @@ int32_t AviReadUncompressedFrame(const char* path, int32_t index, uint8_t** dib,
     if (rc == 0 && (!c.Facts.FrameBytes || index < 0)) rc = AVIFRAME_NONE;
     if (rc == 0) rc = AviSeekFrame(&c, index);
     if (rc == 0) rc = AviTakeFrame(&c, dib, bytes);
+    fclose(c.Stream);
+    return rc;
+}
+
+// ---- A compressed frame's chain ----
+
+// A frame of the video stream met on the chain's walk (its data at at): from the chain's first
+// on, its chunk is read (where the index put it, its header must say what the index said) and
+// given on. AVIFRAME_FOUND after the frame asked for.
+static int32_t AviChainFrame(AviCheck* c, uint32_t id, uint64_t at, uint32_t size, int indexed)
+{
+    if (!AviIsVideoFrame(c, id)) return 0;
+    int32_t frame = c->Seek.Seen++;
+    AviChainWalk* w = &c->Chain;
+    if (frame < w->From) return 0;
+    if (size > w->Room) {
+        if (w->Data) MemFree(w->Data);
+        w->Room = 0;
+        w->Data = (uint8_t*)MemAlloc(size, "AVI chunk");
+        if (!w->Data) return AVIBAD_NO_MEMORY;
+        w->Room = size;
+    }
+    uint8_t h[8];
+    if (size && indexed && (AviRead(c, at - 8, h, sizeof h) || Le32(h) != id || Le32(h + 4) != size)) return AVIBAD_DATA;
+    if (size && AviRead(c, at, w->Data, size)) return AVIBAD_TRUNCATED;
+    w->Step.Frame = frame;
+    w->Step.Chunk = w->Data;
+    w->Step.ChunkBytes = size;
+    int32_t rc = w->Visit(w->Context, &w->Step);
+    w->Step.First = 0;
+    return rc ? rc : frame == c->Seek.Index ? AVIFRAME_FOUND : 0;
+}
+
+static int32_t AviChainIndexEntry(AviCheck* c, uint32_t id, uint32_t, uint64_t at, uint32_t size)
+{
+    return AviChainFrame(c, id, at + 8, size, 1);
+}
+
+static int32_t AviChainMovieChunk(AviCheck* c, uint64_t, const AviChunkHead* chunk, int*)
+{
+    if (chunk->Id == IdList) return 0;
+    return AviChainFrame(c, chunk->Id, chunk->At + 8, chunk->Size, 0);
+}
+
+// Where the chain starts: at the frame after the one held when no key frame lies between, else at
+// the key frame. Then the stream's format, and the walk from there.
+static int32_t AviWalkChain(AviCheck* c, int32_t index, int32_t held)
+{
+    int32_t rc = AviSeekFrame(c, index);
+    if (rc) return rc;
+    int32_t key = c->Seek.Key;
+    AviChainWalk* w = &c->Chain;
+    w->From = held >= key && held < index ? held + 1 : key;
+    w->Step.First = w->From == key;
+    w->Step.Handler = c->Streams[c->Video].Handler;
+    w->Step.FormatBytes = (uint32_t)c->FormatUsed;
+    uint8_t* format = (uint8_t*)MemAlloc((uint32_t)c->FormatUsed, "AVI format");
+    if (!format) return AVIBAD_NO_MEMORY;
+    w->Step.Format = format;
+    rc = AviRead(c, c->Streams[c->Video].Format, format, (size_t)c->FormatUsed) ? AVIBAD_TRUNCATED : 0;
+    c->Seek.Seen = 0;
+    if (rc == 0)
+        rc = c->Index ? AviWalkIndex(c, AviChainIndexEntry)
+                      : AviWalk(c, c->Movie, c->Movie + 12, c->MovieEnd, 2, AVIBAD_DATA, AviChainMovieChunk);
+    MemFree(format);
+    if (w->Data) MemFree(w->Data);
+    return rc == AVIFRAME_FOUND ? 0 : rc ? rc : AVIFRAME_NONE;
+}
+
+int32_t AviReadCompressedChain(const char* path, int32_t index, int32_t held, AviChainVisitor visit, void* context)
+{
+    AviCheck c;
+    memset(&c, 0, sizeof c);
+    c.Chain.Visit = visit;
+    c.Chain.Context = context;
+    c.Stream = path ? fopen(path, "rb") : nullptr;
+    if (!c.Stream) return AVIBAD_OPEN;
+    int32_t rc = AviCheckStream(&c);
+    if (rc == 0 && (c.Facts.FrameBytes || index < 0)) rc = AVIFRAME_NONE;
+    if (rc == 0) rc = AviWalkChain(&c, index, held);
     fclose(c.Stream);
     return rc;
 }

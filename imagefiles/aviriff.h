@@ -39,3 +39,25 @@ enum { AVIFRAME_NONE = -1 };
 // (MemFree) and its size in *bytes; AVIFRAME_NONE when the stream holds no such frame or its
 // frames are compressed; 22 when there is no memory for it; else the check's message.
 int32_t AviReadUncompressedFrame(const char* path, int32_t index, uint8_t** dib, uint64_t* bytes);
+
+// One frame of a compressed frame's chain, as the chain's reader gives it to be decoded.
+struct AviChainStep {
+    int32_t Frame;            // 0-based
+    int32_t First;            // 1: the decoder begins afresh here, at a key frame
+    uint32_t Handler;         // the video stream header's handler (the codec's four letters), or 0
+    const uint8_t* Format;    // the stream's format: its bitmap header and colour table
+    uint32_t FormatBytes;
+    const uint8_t* Chunk;     // the frame's data; none (0 bytes) is a dropped frame, the one before
+    uint32_t ChunkBytes;
+};
+// 0 to go on; anything else ends the walk with that result.
+typedef int32_t (*AviChainVisitor)(void* context, const AviChainStep* step);
+
+// Gives visit, in order, every frame that decodes the compressed frame at index (0-based) of the
+// video stream of a file the check passes, that frame last: from the key frame at or before it
+// (as the index flags them; frame 0 without an index or a flag), or from the frame after held
+// when a decoder holds frame held of this file (-1 none) and no key frame lies between. 0 when
+// every one was given; AVIFRAME_NONE when the stream holds no such frame (or only dropped ones
+// up to it) or its frames are uncompressed; 22 when there is no memory for a chunk; visit's
+// own result; else the check's message.
+int32_t AviReadCompressedChain(const char* path, int32_t index, int32_t held, AviChainVisitor visit, void* context);

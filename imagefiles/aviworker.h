@@ -16,9 +16,10 @@ enum AviRequestKind { AVIREQ_OPEN = 1, AVIREQ_FRAME = 2, AVIREQ_CLOSE = 3, AVIRE
 // What the worker answers a request with.
 enum AviAnswerStatus {
     AVIANS_DONE = 0,
-    AVIANS_NO_FRAME = 1,      // FRAME: the library gave no frame
-    AVIANS_NO_ROOM = 2,       // FRAME: the frame is larger than its slot
-    AVIANS_REFUSED = 3,       // a request the worker cannot take (no file open, a bad path)
+    AVIANS_NO_FRAME = 1,      // FRAME: no codec for the stream, or it decoded no picture
+    AVIANS_NO_ROOM = 2,       // FRAME: the picture is larger than its slot
+    AVIANS_REFUSED = 3,       // a request the worker cannot take (a bad path, a frame that does not
+                              // follow the one its codec holds)
     AVIANS_NO_VIDEO = 98,     // OPEN: no video stream, or no information about it
     AVIANS_NO_HANDLER = 99    // OPEN: the library did not open the file
 };
@@ -47,7 +48,8 @@ enum AviAnswerStatus {
 //      8    4   Index          FRAME: the frame, 0-based
 //     12    4   PathBytes      OPEN: the path's bytes in the mailbox, 1 .. AVI_PATH_BYTES - 1
 //     16    8   Section        FRAME: the frames' section's handle, valid in the worker
-//     24    8   SectionBytes   FRAME: its size, two slots of half of it each
+//     24    8   SectionBytes   FRAME: its size, two slots of half of it each: the compressed
+//                              frame in the first (AviFrameInput), its picture back in the second
 struct AviRequest {
     uint32_t Magic;
     uint32_t Kind;
@@ -70,9 +72,9 @@ static_assert(sizeof(AviRequest) == 32, "the request is 32 bytes");
 //     24    4   Quality        OPEN: its quality, 0 .. 10000, or -1 for the codec's default
 //     28    4   FrameRight     OPEN: the right and bottom of its frame rectangle
 //     32    4   FrameBottom
-//     36    4   FrameBytes     FRAME: the decoded frame's bytes at the start of its slot
+//     36    4   FrameBytes     FRAME: the picture's bytes at the start of its slot
 //     40   64   Name           OPEN: the stream's name, not always terminated
-//    104    4   Slot           FRAME: the slot the frame is in, 0 or 1
+//    104    4   Slot           FRAME: the slot the picture is in, 0 or 1
 //    108    4   Reserved       0
 struct AviAnswer {
     uint32_t Magic;
@@ -91,7 +93,32 @@ struct AviAnswer {
 };
 static_assert(sizeof(AviAnswer) == 112, "the answer is 112 bytes");
 
+// A compressed frame, program to worker, at the start of the frames' section's first slot:
+// 32 bytes, then the stream's format (its bitmap header and colour table), then the frame's
+// chunk. The codec is begun for the format at a key frame and kept, with the picture it
+// decoded, for the frames that follow it, which may change only part of the picture: across
+// requests and files, until the next first frame.
+//
+//   offset size field
+//      0    4   Magic          "QVAF"
+//      4    4   First          1: the codec begins afresh here; 0: the frame follows the one
+//                              the codec holds (the request's Index is that one's + 1)
+//      8    4   Handler        the stream header's handler (four letters), or 0
+//     12    4   FormatBytes    40 .. the slot's bytes
+//     16    4   ChunkBytes     0 a dropped frame: the picture as it stands
+//     20   12   reserved       0
+struct AviFrameInput {
+    uint32_t Magic;
+    uint32_t First;
+    uint32_t Handler;
+    uint32_t FormatBytes;
+    uint32_t ChunkBytes;
+    uint32_t Reserved[3];
+};
+static_assert(sizeof(AviFrameInput) == 32, "the compressed frame's record is 32 bytes");
+
 enum {
+    AVI_FRAME_INPUT_MAGIC = 0x46415651,   // "QVAF"
     AVI_REQUEST_MAGIC = 0x51415651,   // "QVAQ"
     AVI_ANSWER_MAGIC = 0x41415651,    // "QVAA"
     AVI_WORKER_HELLO = 0x48415651,    // "QVAH"
@@ -148,8 +175,8 @@ inline uint64_t AviDibBytes(const uint8_t* h)
 }
 
 // The slot a decoded frame of the file's size fits in: its header, a full colour table and
-// rows of up to 32 bits a pixel. The frames' section holds two: the worker may decode the
-// next frame into one while the program reads the other.
+// rows of up to 32 bits a pixel. The frames' section holds two: the compressed frame goes in
+// one, its picture comes back in the other.
 uint64_t AviFrameRoom(const AviFileFacts* facts);
 
 // 0 when the answer is the worker's to a request of that kind, its status one that kind can

@@ -26,9 +26,11 @@
 #include "layers/layermodes.h"
 #include "layers/lifecycle.h"
 #include "layers/newimagewith.h"
+#include "services/progress.h"
 #include "services/recent.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 static const char ElfComment[] =
     "File written by Lumivexor Q/v, by Kestrovane. WEB: http://www.kestrovane.example/"
@@ -36,7 +38,7 @@ static const char ElfComment[] =
 static_assert(sizeof ElfComment <= ELF_TEXT_SIZE, "the comment fits its field");
 
 // A writer step that has already shown its own message.
-enum { ELF_SHOWN = -1 };
+enum { ELF_SHOWN = -1, ELF_STOPPED = -2 };
 
 static int64_t ElfTell(FILE* stream)
 {
@@ -577,7 +579,13 @@ static void ElfFillLayerHeader(ElfLayerHeader* h, const ImageRecord* layer, int3
     memset(h->Reserved2, 0xFF, 4);
 }
 
-// The header and data of one locked layer. 0, ELF_SHOWN or the message to show.
+// The save's progress over rows more layer rows; ELF_STOPPED when the user stopped it.
+static int ElfStepRows(int32_t rows)
+{
+    return StepProgress(ProgressState.Levels[0].Step + rows) ? ELF_STOPPED : 0;
+}
+
+// The header and data of one locked layer. 0, ELF_SHOWN, ELF_STOPPED or the message to show.
 static int ElfWriteLayer(FILE* stream, ImageRecord* layer, int32_t mode, int more)
 {
     ElfLayerHeader h;
@@ -586,15 +594,26 @@ static int ElfWriteLayer(FILE* stream, ImageRecord* layer, int32_t mode, int mor
     if (!FileWriteBytes(&h, sizeof h, stream)) return 26;
     if (mode == ELF_STORE_TRIM) {
         int rc = ElfWriteTrimChunk(layer, stream);
-        return rc == 1 ? ELF_SHOWN : rc ? 26 : 0;
+        return rc == 1 ? ELF_SHOWN : rc ? 26 : ElfStepRows(layer->Height);
     }
     uint8_t* work = (uint8_t*)FileMemAlloc((uint32_t)(5 * (uint64_t)layer->Width), 12002);
     if (!work) return ELF_SHOWN;
     int rc = 0;
     for (int32_t y = 0; y < layer->Height && rc == 0; y++)
-        if (ElfWriteLayerRow(stream, layer, mode, y, layer->Width, work)) rc = 26;
+        rc = ElfWriteLayerRow(stream, layer, mode, y, layer->Width, work) ? 26 : ElfStepRows(1);
     FileMemFree(work);
     return rc;
+}
+
+// Rows of every layer, the save's progress total.
+static int32_t ElfLayerRows(const ImageRecord* master)
+{
+    int64_t rows = 0;
+    for (ListNode* node = master->Layers->First; node && node->Key == ListNodeKey; node = node->ln_succ) {
+        const ImageRecord* layer = (const ImageRecord*)node->Data;
+        if (layer) rows += layer->Height;
+    }
+    return rows > INT32_MAX ? INT32_MAX : (int32_t)rows;
 }
 
 int ElfWriteLayered(FILE* stream, ImageRecord* master, int32_t mode)
@@ -634,10 +653,15 @@ int WriteElfFile(const char* path, ImageRecord* image, int32_t allowCompression)
         ShowNumberedMessage2(37, 0, path);
         return 1;
     }
+    int32_t held = BeginSaveHold();
+    BeginSaveProgress("Saving ELF", ElfLayerRows(master), 5);
     int rc = ElfWriteLayered(file.Stream, master, mode);
+    EndProgress();
+    EndSaveHold(held);
     if (rc == 0 && SafeFileCommit(&file)) rc = 26;
     if (rc) {
         SafeFileAbort(&file);
+        if (rc == ELF_STOPPED) rc = 114;
         if (rc != ELF_SHOWN) ShowNumberedMessage2(rc, 0, path);
     }
     return rc ? 1 : 0;
@@ -669,11 +693,12 @@ int SaveElfFileAs(ImageRecord* image)
     ForceFileExtension(SaveName, ".elf");
     char path[DIALOG_PATH_SIZE];
     MakePath(SavePath, SaveName, SaveExtn, path);
-    int32_t format = SaveType;
+    // The dialog works on the save settings; a layered file has none of its own to leave there.
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = FILETYPE_ELF;
     int cancelled = ImageFileDialog(path, SavePath, SaveName, SaveExtn, "Save Extended Layer Files", "*.ELF\0*.ELF\0",
                                     0, 0, 0);
-    SaveType = format;
+    CurrentSaveSettings = kept;
     if (cancelled) return 1;
     // The file holds the new name; a failed save keeps the old one.
     char name[sizeof master->Name];

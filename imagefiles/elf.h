@@ -116,8 +116,9 @@ int ElfWriteTrimChunk(ImageRecord* layer, FILE* stream);
 
 // ---- Writing and the save commands ----
 // The header and every layer of the master, each stored in the given mode. 0 written; -1
-// after a failure whose message was shown; else the numbered message of the failure (103
-// for a master without layers: such a file could not be read back).
+// after a failure whose message was shown; -2 when the user stopped the save's progress;
+// else the numbered message of the failure (103 for a master without layers: such a file
+// could not be read back).
 int ElfWriteLayered(FILE* stream, ImageRecord* master, int32_t mode);
 // The layered image of the master or of one of its layers. Compression 0 stores mode 0 (Raw);
 // 1 stores Trim with the preference "High Compression ELF", else RunLength. 0 written; 1

@@ -8,11 +8,12 @@
 #include "services/settingsrowmacros.h"
 
 char ImporterPath[QV_MAX_PATH];
-int32_t SaveType;
-int32_t SaveDepth;
-int32_t SaveCompress;
-int32_t JPEGQuality;
-int32_t JPEGChromaSS;
+SaveSettingsRecord CurrentSaveSettings;
+int32_t& SaveType = CurrentSaveSettings.Type;
+int32_t& SaveDepth = CurrentSaveSettings.Depth;
+int32_t& SaveCompress = CurrentSaveSettings.Compress;
+int32_t& JPEGQuality = CurrentSaveSettings.Quality;
+int32_t& JPEGChromaSS = CurrentSaveSettings.ChromaSS;
 int32_t ChooseColors;
 int32_t LockAfterFirst;
 char ImagePath[QV_MAX_PATH];

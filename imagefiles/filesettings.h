@@ -6,12 +6,24 @@
 #include "core/text.h"
 #include "services/settingsrows.h"
 
+// The settings every save is made with, as the last save dialog left them. A caller that saves
+// one picture with others (a sequence frame, a capture, a picture in its own format, a
+// thumbnail) copies the record, sets its own and gives the record back whole.
+struct SaveSettingsRecord {
+    int32_t Type;       // SaveType
+    int32_t Depth;      // SaveDepth
+    int32_t Compress;   // SaveCompress
+    int32_t Quality;    // JPEGQuality
+    int32_t ChromaSS;   // JPEGChromaSS
+};
+extern SaveSettingsRecord CurrentSaveSettings;
+
 extern char ImporterPath[QV_MAX_PATH];     // "ImporterPath": folder of the importer plug-ins
-extern int32_t SaveType;                   // "SaveType": current save format, a FileTypeCode
-extern int32_t SaveDepth;                  // "SaveDepth": current SaveDepthCode (2 = 24-bit)
-extern int32_t SaveCompress;               // "SaveCompress": compress when saving; copied into new images
-extern int32_t JPEGQuality;                // "JPEGQuality": JPEG save quality 0..100; copied into new images
-extern int32_t JPEGChromaSS;               // "JPEGChromaSS": quality above which chroma is not subsampled
+extern int32_t& SaveType;                  // "SaveType": current save format, a FileTypeCode
+extern int32_t& SaveDepth;                 // "SaveDepth": current SaveDepthCode (2 = 24-bit)
+extern int32_t& SaveCompress;              // "SaveCompress": compress when saving; copied into new images
+extern int32_t& JPEGQuality;               // "JPEGQuality": JPEG save quality 0..100; copied into new images
+extern int32_t& JPEGChromaSS;              // "JPEGChromaSS": quality above which chroma is not subsampled
 extern int32_t ChooseColors;               // "ChooseColors": output palette 0 default, 1 grey, 2 chosen, 3 render palette
 extern int32_t LockAfterFirst;             // "LockAfterFirst": the palette stays as it was after the first frame
 extern char ImagePath[QV_MAX_PATH];        // "ImagePath": Load Image folder; second folder of the path repair

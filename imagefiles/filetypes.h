@@ -96,7 +96,9 @@ void DialogInitialFileText(char* out, const char* name, const char* extension);
 // "buffer too small" note, and the answer is 1); a multiple selection, the folder and the
 // names, NUL-separated and closed by an empty name, in DIALOG_MULTI_SIZE + 2 bytes. folder,
 // name and extension (without '.', QV_MAX_PATH bytes each) give the start and receive the
-// split of a single choice. The dialog is a platform one (imagefiles/win/filedlg.cpp); where
+// split of a single choice. A save's path names on entry the file whose name it proposes:
+// a picture kept by its short name is proposed under that file's own name, whichever folder
+// the dialog starts in. The dialog is a platform one (imagefiles/win/filedlg.cpp); where
 // there is none it answers 1.
 int ImageFileDialog(char* path, char* folder, char* name, char* extension, const char* title, const char* filter,
                     int multiple, int withOptions, int32_t ignored);

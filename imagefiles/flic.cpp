@@ -27,6 +27,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 
 FlicHeaderRecord FlicHeader;
 uint8_t* FlicFrameArea;
@@ -1380,15 +1381,34 @@ int WriteFlicFrame(ImageRecord* image, const char* fileName, int32_t frameIndex)
     return rc;
 }
 
+// The frames go to a file beside the target, which takes the target's place at the end: with
+// every frame, or with those written before one failed. A stopped save leaves the target as
+// it was.
 int SaveFilmAsFlic(const char* fileName, ImageRecord** film)
 {
     int32_t count = TimeLineModel.FrameCount;
-    int rc = film ? 0 : 1;
+    if (!film) return 1;
+    SafeFile file;
+    if (SafeFileOpen(&file, fileName) || SafeFileHandOver(&file)) {
+        ShowNumberedMessage(53, 0);
+        return 1;
+    }
+    int rc = 0, stopped = 0;
+    int32_t written = 0, held = BeginSaveHold();
     BeginOverallProgress("Saving FLICK", count);
-    for (int32_t i = 0; i < count && rc == 0; i++) {
-        StepOverallProgress(i);
-        rc = film[i] ? WriteFlicFrame(film[i], fileName, i) : 1;
+    for (int32_t i = 0; i < count && rc == 0 && !stopped; i++) {
+        stopped = StepOverallProgress(i);
+        if (!stopped) rc = film[i] ? WriteFlicFrame(film[i], file.Temp, i) : 1;
+        if (!stopped && rc == 0) written++;
     }
     EndOverallProgress();
-    return rc;
+    EndSaveHold(held);
+    if (stopped || written == 0) {
+        SafeFileAbort(&file);
+    } else if (SafeFilePlace(&file)) {
+        ShowNumberedMessage(53, 0);
+        rc = 1;
+    }
+    if (stopped) ShowNumberedMessage2(114, 0, fileName);
+    return rc || stopped ? 1 : 0;
 }

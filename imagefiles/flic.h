@@ -72,7 +72,8 @@ extern int16_t FlicOverrunShown;      // the over-run message was shown for this
 // animation's size (FlicHeader holds both afterwards); the frame count and film size of the
 // program are not touched. Null after its message.
 ImageRecord** LoadFlicIntoFilm(const char* fileName, int32_t frameCount);
-// Frames 0 .. frame count - 1 of the film, in order; 0 written, 1 at the first failure.
+// Frames 0 .. frame count - 1 of the film, in order; 0 written, 1 at the first failure (the
+// frames before it are kept) or when stopped (the file is as it was).
 int SaveFilmAsFlic(const char* fileName, ImageRecord** film);
 
 // 0 read; 1 refused (the file is then closed and the message shown).

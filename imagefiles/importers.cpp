@@ -276,7 +276,7 @@ int SaveWithFormatDll(ImageRecord* image, const char* path, const char* module, 
     ModuleSaveTemp = file.Temp;
     ModuleSaveTarget = path;
     int rc = ((ImageSaveFn)entry)(file.Temp, image, ModuleInstance, ModuleFrameWindow, option, PluginBeginProgress,
-                                  PluginBeginProgressAbortable, PluginStepProgress, PluginEndProgress,
+                                  PluginBeginSaveProgress, PluginStepProgress, PluginEndProgress,
                                   MemAllocCallback, MemFreeCallback, ModuleSaveMessage);
     ModuleSaveTemp = ModuleSaveTarget = nullptr;
     ImageUnlock(image);

@@ -150,14 +150,14 @@ static int SaveQuietly(ImageRecord* image, char* path)
     memcpy(fileName, image->FileName, sizeof fileName);
     uint16_t changes = image->ChangeCount, bits = image->BitsPerPixel, compression = image->Compression,
              quality = image->Quality;
-    int32_t depth = SaveDepth, type = SaveType, quiet = ProgressQuiet;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
+    int32_t quiet = ProgressQuiet;
     SaveDepth = SAVEDEPTH_24;
     SaveType = FILETYPE_JPEG;
     ProgressQuiet = 1;
     int rc = SaveImageFile(image, path);
     ProgressQuiet = quiet;
-    SaveDepth = depth;
-    SaveType = type;
+    CurrentSaveSettings = kept;
     memcpy(image->FileName, fileName, sizeof fileName);
     image->ChangeCount = changes, image->BitsPerPixel = bits, image->Compression = compression, image->Quality = quality;
     return rc;

@@ -250,7 +250,11 @@ static int AskAndSave(ImageRecord* image, char* folder)
 {
     if (image->Name[0]) snprintf(SaveName, sizeof SaveName, "%s", image->Name);
     char path[DIALOG_PATH_SIZE], filter[FILTER_BUFFER_SIZE];
-    MakePath(folder, SaveName, SaveExtn, path);
+    // The picture's own file, wherever the dialog starts: its name is the one proposed.
+    if (image->Name[0] && image->FileName[0])
+        snprintf(path, sizeof path, "%s", image->FileName);
+    else
+        MakePath(folder, SaveName, SaveExtn, path);
     FilterListOf(filter, sizeof filter, STR_SAVE_FILTERS, FILTER_BUFFER_SIZE);
     if (ImageFileDialog(path, folder, SaveName, SaveExtn, "Save Image As...", filter, 0, 1, 0)) return 1;
     snprintf(SavePath, sizeof SavePath, "%s", folder);
@@ -268,11 +272,12 @@ int SaveImageAsCommand(ImageRecord* image)
 {
     if (!image) return 0;
     char folder[QV_MAX_PATH];
-    int32_t type = SaveType, depth = SaveDepth;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     ProposeSaveFolder(image, folder);
     ProposeSaveFormat(image->FileName[0] ? image->FileType : -1, image->BitsPerPixel, image->HasAlpha);
-    // A cancelled dialog leaves the last save's type and depth for the next.
-    if (AskAndSave(image, folder)) SaveType = type, SaveDepth = depth;
+    // A cancelled dialog leaves the settings of the last save for the next: neither what was
+    // proposed nor what was changed in the dialog stays.
+    if (AskAndSave(image, folder)) CurrentSaveSettings = kept;
     return 0;
 }
 
@@ -285,10 +290,10 @@ int SaveSequenceFrame(ImageRecord* image)
     }
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", SequencePath);
-    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = SeqType, SaveDepth = SeqDepth, SaveCompress = SeqCompress, JPEGQuality = SeqQuality;
     int rc = SaveImageFile(image, path);
-    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    CurrentSaveSettings = kept;
     return rc ? 1 : 0;
 }
 

@@ -23,13 +23,15 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/streams.h"
 #include "services/log.h"
+#include "services/progress.h"
 
 
 enum {
     PNG_SIGNATURE_BYTES = 8,
     PNG_AUTHOR_CHARS = 99,
     PNG_CHUNK_MAX_BYTES = 8000000,  // largest ancillary chunk libpng is let allocate
-    PNG_CAUSE_CHARS = 160           // what libpng said of a fatal error
+    PNG_CAUSE_CHARS = 160,          // what libpng said of a fatal error
+    PNG_STEP_ROWS = 8               // rows written between two progress steps
 };
 
 int32_t PngWriteInterlaced;
@@ -327,7 +329,38 @@ struct PngWriteState {
     png_bytep* Rows;
     uint8_t* Index;   // one palette index per pixel, palette images only
     char Cause[PNG_CAUSE_CHARS];   // libpng's text of a fatal error, or why a write failed
+    int32_t RowsWritten;           // rows libpng has written, over every pass
+    int32_t ProgressOpen;          // the save's progress level is open
+    int32_t Stopped;               // the user stopped the save
 };
+
+// Rows over every pass, as libpng hands them to the row callback.
+static int32_t RowsToWrite(const ImageRecord* image)
+{
+    if (!PngWriteInterlaced) return image->Height;
+    int32_t rows = 0;
+    for (int pass = 0; pass < 7; pass++)
+        if (PNG_PASS_COLS(image->Width, pass) > 0) rows += (int32_t)PNG_PASS_ROWS(image->Height, pass);
+    return rows;
+}
+
+// libpng's call after each row: the progress steps, the windows repaint, and a stop asked
+// for ends the save at the recovery point.
+static void PNGCBAPI RowWritten(png_structp png, png_uint_32, int)
+{
+    PngWriteState* s = (PngWriteState*)png_get_io_ptr(png);
+    if (++s->RowsWritten % PNG_STEP_ROWS != 0) return;
+    if (StepProgress(s->RowsWritten)) {
+        s->Stopped = 1;
+        png_error(png, "stopped");
+    }
+}
+
+static void EndSaveProgress(PngWriteState* s)
+{
+    if (s->ProgressOpen) EndProgress();
+    s->ProgressOpen = 0;
+}
 
 // libpng's writes, failing with the system's reason (a full disk says so).
 static void PNGCBAPI WriteToFile(png_structp png, png_bytep data, png_size_t count)
@@ -442,13 +475,22 @@ static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int
         // The numbered message the other writers give, with the reason (a full disk, a file
         // too large) after the name; libpng's words go to the log as well.
         SafeFileAbort(&s->File);
+        EndSaveProgress(s);
+        if (s->Stopped) {
+            ShowNumberedMessage2(114, 0, path);
+            return 1;
+        }
         LogPrintf("PNG \"%s\": %s\n", path, s->Cause);
         char detail[QV_MAX_PATH + PNG_CAUSE_CHARS + 4];
         snprintf(detail, sizeof detail, s->Cause[0] ? "%s (%s)" : "%s", path, s->Cause);
         ShowNumberedMessage2(26, 0, detail);
         return 1;
     }
+    png_set_write_status_fn(s->Png, RowWritten);
+    BeginSaveProgress("Saving PNG", RowsToWrite(image), 5);
+    s->ProgressOpen = 1;
     WriteSteps(s, image, colorType);
+    EndSaveProgress(s);
     if (SafeFileCommit(&s->File)) {
         ShowNumberedMessage2(26, 0, path);
         return 1;

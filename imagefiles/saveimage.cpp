@@ -16,6 +16,7 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "services/filmstate.h"
+#include "services/shellstate.h"
 
 int32_t SaveFrameOffset;
 
@@ -176,7 +177,9 @@ int SaveImageFile(ImageRecord* image, char* path)
     int16_t hadAlpha = image->HasAlpha;
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
+    int32_t held = BeginSaveHold();
     int rc = row.Write(image, path, bits);
+    EndSaveHold(held);
     image->HasAlpha = hadAlpha;
     if (rc == 0) {
         image->ChangeCount = 0;
@@ -196,7 +199,7 @@ int SaveImageFile(ImageRecord* image, char* path)
 
 int ResaveImageInOwnFormat(ImageRecord* image)
 {
-    int32_t type = SaveType, depth = SaveDepth, compress = SaveCompress, quality = JPEGQuality;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = image->FileType;
     SaveDepth = SaveDepthCodeFromBits(image->BitsPerPixel, image->HasAlpha);
     SaveCompress = image->Compression;
@@ -204,7 +207,7 @@ int ResaveImageInOwnFormat(ImageRecord* image)
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", image->FileName);
     int rc = SaveImageFile(image, path);
-    SaveType = type, SaveDepth = depth, SaveCompress = compress, JPEGQuality = quality;
+    CurrentSaveSettings = kept;
     return rc ? 1 : 0;
 }
 

@@ -359,14 +359,14 @@ static ImageRecord* BuildThumbnail(ImageRecord* image)
 // The thumbnail goes to the cache as a JPEG of ThumbQ, whatever the save settings are.
 static void SaveToCache(ImageRecord* thumb, const char* path)
 {
-    int32_t type = SaveType, depth = SaveDepth, quality = JPEGQuality;
+    const SaveSettingsRecord kept = CurrentSaveSettings;
     SaveType = FILETYPE_JPEG;
     SaveDepth = SAVEDEPTH_24;
     JPEGQuality = ThumbQ;
     char target[QV_MAX_PATH];
     snprintf(target, sizeof target, "%s", path);
     SaveImageFile(thumb, target);
-    SaveType = type, SaveDepth = depth, JPEGQuality = quality;
+    CurrentSaveSettings = kept;
 }
 
 // The thumbnail of the planned source, or null (given up, or it could not be made).

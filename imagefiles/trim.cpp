@@ -317,8 +317,14 @@ uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels)
         ShowMessage("Not enough memory for new compressed area.", nullptr);
         return 0;
     }
-    BeginProgress("hi-comp save", (image->Height + 15) / 16 * channels * 2, 1);
-    uint64_t total = 0;
+    // Inside a save the user may stop (a layered file), a stop asked for during the channels
+    // waits for that save to take it; a save of its own cannot be stopped here.
+    int32_t total = (image->Height + 15) / 16 * channels * 2;
+    if (ProgressState.LevelCount > 0 && ProgressState.Levels[0].Abortable)
+        BeginProgressAbortable("hi-comp save", total, 1);
+    else
+        BeginProgress("hi-comp save", total, 1);
+    uint64_t written = 0;
     int failed = channels < 1 || channels > 4;
     for (int32_t c = 0; c < channels && !failed; c++) {
         memset(&TrimBits, 0, sizeof TrimBits);
@@ -327,8 +333,8 @@ uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels)
         EncodeTrimChannel(image, codes, c);
         if (TrimBits.OutIndex & 1) PutTrimByte(0);
         failed = TrimBits.Overrun || WriteTrimOutput(stream, TrimBits.OutIndex);
-        total += TrimBits.OutIndex;
-        if (total > 0xFFFFFFF0u) failed = 1;
+        written += TrimBits.OutIndex;
+        if (written > 0xFFFFFFF0u) failed = 1;
     }
     EndProgress();
     memset(&TrimBits, 0, sizeof TrimBits);
@@ -338,7 +344,7 @@ uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels)
         ShowMessage("Problem writing image chunk.", nullptr);
         return 0;
     }
-    return (uint32_t)total;
+    return (uint32_t)written;
 }
 
 // ---- Bit input ----

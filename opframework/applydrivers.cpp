@@ -11,6 +11,7 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/rowkernels.h"
 #include "core/threadslot.h"
 #include "core/transfer.h"
 #include "display/undo.h"
@@ -362,16 +363,10 @@ static inline uint32_t ColorInput(uint32_t old)
     return a | a << 8 | a << 16 | a << 24;
 }
 
-// How many of the first count mask values are 255, eight at a time where it can.
+// How many of the first count mask values are 255.
 static int32_t FullySelectedRun(const uint8_t* mask, int32_t count)
 {
-    int32_t n = 0;
-    for (uint64_t eight; n + 8 <= count; n += 8) {
-        memcpy(&eight, mask + n, 8);
-        if (eight != ~(uint64_t)0) break;
-    }
-    while (n < count && mask[n] == 255) n++;
-    return n;
+    return (int32_t)ByteRunLength(mask, (size_t)count, 255);
 }
 
 // One row of a colour function from x0 on: the answers blended into the selected pixels.
@@ -411,6 +406,11 @@ static void ColorRows(void* context, int32_t, int32_t top, int32_t bottom)
             for (int32_t i = 0; i < count; i++)
                 StoreWord(row + (size_t)i * 4, w.Worker->Color(PixelWord(row + (size_t)i * 4)));
             continue;
+        }
+        // The next row's mask asked for ahead: a row's few lines would each wait on memory.
+        if (y < run.Bottom) {
+            const uint8_t* next = &SelectionMask[(size_t)run.Image->RowOffsets[y + 1] + (size_t)run.Left];
+            for (int32_t i = 0; i < count; i += 64) __builtin_prefetch(next + i);
         }
         ColorRow(w.Worker, w.Form == OPW_COLOR_AT, row,
                  &SelectionMask[(size_t)run.Image->RowOffsets[y] + (size_t)run.Left], run.Left, count, y);

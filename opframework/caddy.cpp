@@ -150,22 +150,27 @@ int SaveCaddy(const char* path, int32_t columns, int32_t rows)
     return 1;
 }
 
-// The blank-separated decimal integers of one line, exactly `wanted` of them: 1, else 0.
+enum { LINE_NOT_NUMBERS = 0, LINE_NUMBERS = 1, LINE_NUMBERS_TOO_LARGE = 2 };
+
+// The blank-separated decimal integers of one line, exactly `wanted` of them: LINE_NUMBERS;
+// LINE_NUMBERS_TOO_LARGE when one of them does not fit 32 bits (its value is not stored).
 static int LineInts(const char* line, const char* end, int32_t* values, int32_t wanted)
 {
     const char* s = line;
+    int large = 0;
     for (int32_t k = 0;; k++) {
         while (s < end && (*s == ' ' || *s == '\t' || *s == '\r')) s++;
-        if (s == end) return k == wanted;
-        if (k == wanted) return 0;
+        if (s == end) return k != wanted ? LINE_NOT_NUMBERS : large ? LINE_NUMBERS_TOO_LARGE : LINE_NUMBERS;
+        if (k == wanted) return LINE_NOT_NUMBERS;
         int negative = *s == '-';
         if (negative) s++;
         int64_t v = 0;
         const char* digits = s;
         for (; s < end && *s >= '0' && *s <= '9'; s++)
-            if ((v = v * 10 + (*s - '0')) > INT32_MAX) return 0;
-        if (s == digits || (s < end && *s != ' ' && *s != '\t' && *s != '\r')) return 0;
-        values[k] = (int32_t)(negative ? -v : v);
+            if (v <= INT32_MAX) v = v * 10 + (*s - '0');
+        if (s == digits || (s < end && *s != ' ' && *s != '\t' && *s != '\r')) return LINE_NOT_NUMBERS;
+        if (v > INT32_MAX) large = 1;
+        else values[k] = (int32_t)(negative ? -v : v);
     }
 }
 
@@ -184,6 +189,13 @@ enum { CADDY_READ_WHOLE = 0, CADDY_NOT_CADDY = 1, CADDY_LINE_BAD = 2 };
 // operations not registered here and lines after the end line are skipped and noted.
 static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out, FileLineNote* bad)
 {
+    // A file that ends inside the magic was a caddy cut short.
+    if (size > 0 && size < 9 && memcmp(text, CADDY_MAGIC, size) == 0) {
+        char shown[sizeof bad->Text];
+        snprintf(shown, sizeof shown, "%.*s", (int)size, text);
+        FileLineNoteAdd(bad, 1, shown);
+        return CADDY_LINE_BAD;
+    }
     if (size < 9 || memcmp(text, CADDY_MAGIC, 9) != 0) return CADDY_NOT_CADDY;
     const char *p = text + 9, *end = text + size;
     int32_t number = 1, head[4] = {0, 0, 0, 0}, entries = 0, ended = 0, headed = 0;
@@ -196,10 +208,17 @@ static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out, Fil
         char shown[sizeof bad->Text];
         snprintf(shown, sizeof shown, "%.*s", (int)(lineEnd - line), line);
         int32_t v[3];
-        if (LineInts(line, lineEnd, v, 0)) continue;   // blank
+        if (LineInts(line, lineEnd, v, 0) == LINE_NUMBERS) continue;   // blank
         if (!headed) {
-            if (!LineInts(line, lineEnd, head, 4) || head[3] != CADDY_VERSION || head[0] < 1 || head[0] > CaddyFileLimit() ||
-                head[1] < CADDY_DIM_MIN || head[1] > CADDY_DIM_MAX || head[2] < CADDY_DIM_MIN || head[2] > CADDY_DIM_MAX)
+            // A header the file ends inside, or one of other than four numbers, is damaged; four
+            // numbers out of range are a caddy of another kind.
+            int numbers = LineInts(line, lineEnd, head, 4);
+            if (lineEnd == end || numbers == LINE_NOT_NUMBERS) {
+                FileLineNoteAdd(bad, number, shown);
+                return CADDY_LINE_BAD;
+            }
+            if (numbers == LINE_NUMBERS_TOO_LARGE || head[3] != CADDY_VERSION || head[0] < 1 || head[0] > CaddyFileLimit() || head[1] < CADDY_DIM_MIN ||
+                head[1] > CADDY_DIM_MAX || head[2] < CADDY_DIM_MIN || head[2] > CADDY_DIM_MAX)
                 return CADDY_NOT_CADDY;
             headed = 1;
             continue;
@@ -208,7 +227,7 @@ static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out, Fil
             FileLineNoteAdd(&out->Skipped, number, shown);
             continue;
         }
-        int triple = LineInts(line, lineEnd, v, 3);
+        int triple = LineInts(line, lineEnd, v, 3) == LINE_NUMBERS;
         int isEntry = triple && v[0] == 1;
         int isEnd = triple && v[0] == 0 && v[1] == 0 && v[2] == 0;
         // An entry past the count, the end line before it, or any other line: not whole.
@@ -226,8 +245,7 @@ static int ParseCaddy(const char* text, size_t size, CaddyFileContents* out, Fil
         else
             FileLineNoteAdd(&out->Skipped, number, shown);
     }
-    if (!headed) return CADDY_NOT_CADDY;
-    if (entries < head[0]) {
+    if (!headed || entries < head[0]) {
         FileLineNoteAdd(bad, number + 1, "(the end of the file)");
         return CADDY_LINE_BAD;
     }

@@ -72,8 +72,9 @@ struct CaddyFileContents {
 // The most entries a file may hold: the registry's count, and never fewer than 64.
 int32_t CaddyFileLimit(void);
 // Reads a caddy file whole. 0 and the contents; 1 after message 71 (cannot open), 42 (no
-// magic; a count, size or version out of range) or 111 (the first line out of place, a count
-// that lies, no operation registered here): the contents are empty then.
+// magic; a count, size or version out of range) or 111 (a magic or header line cut or not of
+// four numbers, the first line out of place, a count that lies, no operation registered
+// here): the contents are empty then.
 int ReadCaddyFile(const char* path, CaddyFileContents* out);
 // Message 112 when the file read held lines that were skipped.
 void CaddySaySkipped(const char* path, const CaddyFileContents* read);

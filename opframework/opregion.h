@@ -7,4 +7,4 @@ struct OpRegionRect {
     int32_t Left, Top, Right, Bottom;
 };
 
-extern OpRegionRect OpRegion;
+extern OpRegionRect& OpRegion;   // a field of the run's record, OpRun (opframework/opstate.h)

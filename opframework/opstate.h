@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/viewtable.h"
+#include "opframework/opregion.h"
 #include "opframework/opregistry.h"
 #include "services/currentop.h"
 
@@ -17,11 +18,11 @@ extern int32_t BrushWidth, BrushHeight;       // BrushImage's fields, copied for
 extern uint8_t* BrushPixels;
 extern uint32_t* BrushRows;
 
-extern int32_t OpAlphaMode;        // the operation works on the alpha channel instead of colour
-extern int32_t OperationApplying;  // RunOperationOnView is inside ExecuteOperation
+extern int32_t& OpAlphaMode;       // the operation works on the alpha channel instead of colour
+extern int32_t& OperationApplying; // RunOperationOnView is inside ExecuteOperation
 extern int32_t OpRunDepth;         // runs of the driver under way, a step's nested run included
-extern uint16_t OpMadeNewImage;    // the worker put its result into a new image
-extern uint16_t OpResizedImage;    // the operation changed the action image's size in place
+extern uint16_t& OpMadeNewImage;   // the worker put its result into a new image
+extern uint16_t& OpResizedImage;   // the operation changed the action image's size in place
 extern ImageRecord* OpResultImage; // the image the filmstrip takes after the run
 extern int32_t ApplyOpId;          // the op last given to SetCurrentApplyOperation
 extern int32_t ActionView;         // the view ExecuteCurrentOperation runs on
@@ -37,8 +38,23 @@ extern int32_t ExecuteLastView;
 
 // The run's copies of the current descriptor's slots and MapCapable flag: the drivers call
 // these, so a run uses the slots that were current when it started.
-extern OpRunSlots RunOp;
-extern uint16_t RunMapCapable;
+extern OpRunSlots& RunOp;
+extern uint16_t& RunMapCapable;
+
+// What a run sets up for itself and a run nested in it (a script's keyword) would overwrite:
+// the copies of the slots, the region (OpRegion, opframework/opregion.h) and the flags the run
+// and its callbacks set. The names above are its fields; a run that nests another copies the
+// record and gives it back whole, so a field added later cannot be left behind.
+struct OpRunRecord {
+    OpRunSlots Slots = {};        // RunOp
+    OpRegionRect Region = {};     // OpRegion
+    int32_t AlphaMode = 0;        // OpAlphaMode
+    int32_t Applying = 0;         // OperationApplying
+    uint16_t MapCapable = 0;      // RunMapCapable
+    uint16_t MadeNewImage = 0;    // OpMadeNewImage
+    uint16_t ResizedImage = 0;    // OpResizedImage
+};
+extern OpRunRecord OpRun;
 
 // Back to the start values (tests).
 void OpStateReset(void);

@@ -3,15 +3,17 @@
 
 #include <cstdio>
 
+#include "services/areatoolstate.h"
 #include "services/settingsrowmacros.h"
 
 int32_t ModAlpha;
-int32_t SplatterNumber;
-int32_t SplatterSeed;
-int16_t SplatterRects;
-int32_t SplatterSizing;
-int16_t SplatterHoldSquare;
-int16_t SplatterInFromEdge;
+// The splatter's settings are fields of the area tools' record: an area object carries them.
+int32_t& SplatterNumber = AreaToolState.SplatterNumber;
+int32_t& SplatterSeed = AreaToolState.SplatterSeed;
+int16_t& SplatterRects = AreaToolState.SplatterRects;
+int32_t& SplatterSizing = AreaToolState.SplatterSizing;
+int16_t& SplatterHoldSquare = AreaToolState.SplatterHoldSquare;
+int16_t& SplatterInFromEdge = AreaToolState.SplatterInFromEdge;
 char ProjectPath[QV_MAX_PATH];
 char SettingsPath[QV_MAX_PATH];
 

@@ -82,10 +82,8 @@ const OpKeywordSpec* FindOpKeyword(const char* keyword, int32_t* opId)
 // closes; the saved set is let go however the step ends.
 struct SavedRunState {
     OpSavedImages Images;
-    OpRunSlots Run;
-    uint16_t MapCapable, MadeNewImage, ResizedImage;
-    int32_t AlphaMode, Applying, Running, ViewsBusy;
-    OpRegionRect Region;
+    OpRunRecord Run;
+    int32_t Running, ViewsBusy;   // OperationRunning and ViewOperationBusy, the program's own
     bool Restored = false;
     ~SavedRunState()
     {
@@ -96,30 +94,18 @@ struct SavedRunState {
 static void SaveRunState(SavedRunState& s)
 {
     OpStateSaveImages(&s.Images);
-    s.Run = RunOp;
-    s.MapCapable = RunMapCapable;
-    s.MadeNewImage = OpMadeNewImage;
-    s.ResizedImage = OpResizedImage;
-    s.AlphaMode = OpAlphaMode;
-    s.Applying = OperationApplying;
+    s.Run = OpRun;
     s.Running = OperationRunning;
     s.ViewsBusy = ViewOperationBusy;
-    s.Region = OpRegion;
 }
 
 static void RestoreRunState(SavedRunState& s)
 {
     OpStateRestoreImages(&s.Images);
     s.Restored = true;
-    RunOp = s.Run;
-    RunMapCapable = s.MapCapable;
-    OpMadeNewImage = s.MadeNewImage;
-    OpResizedImage = s.ResizedImage;
-    OpAlphaMode = s.AlphaMode;
-    OperationApplying = s.Applying;
+    OpRun = s.Run;
     OperationRunning = s.Running;
     ViewOperationBusy = s.ViewsBusy;   // the views stay deaf to the mouse for the rest of the run
-    OpRegion = s.Region;
 }
 
 // The run's own capture published again for the U functions, or nothing when it is gone.

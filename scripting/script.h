@@ -272,6 +272,9 @@ int ScriptErrorOpen(const char* name);
 // Domain and range faults of the mathematical functions: reported on the standard error
 // stream, then the run ends (no ON ERROR subroutine runs).
 [[noreturn]] void ScriptMathError(int errorNumber);
+// a to the power b in double precision; a power with no value (a negative base to a
+// fractional power) or none that fits (0 to a negative power, an overflow) is such a fault.
+double ScriptPower(double a, double b);
 
 void RunScript(int32_t count, const char* const* vector);
 int ValidateScriptFile(FILE* file);

@@ -75,15 +75,19 @@ static void FindNextDataItem(void)
     ScriptDataPointerRecord& d = ScriptDataPointer;
     SkipSeparators(d.Line->Text, &d.Column);
     if (d.Line->Text[d.Column] == 0 || PeekStatementHeader(d.Line, 0).StatementIndex != ScriptDataIndex) {
-        // at most one pass over the whole program, then around once more
+        // At most one pass over the whole program, then around once more. The pointer moves
+        // only onto a DATA line with its column: a run that goes on after "Out of data" (under
+        // ON ERROR) must not read the old column on another line.
         int32_t lines = 0;
         for (ScriptLine* l = ScriptStartLine.Next; l != &ScriptEndLine; l = l->Next) lines++;
+        ScriptLine* line = d.Line;
         for (int32_t walked = 0;; walked++) {
             if (walked > 2 * lines + 2) ScriptFail(SERR_DATA);
-            d.Line = d.Line == &ScriptEndLine ? ScriptStartLine.Next : d.Line->Next;
-            if (d.Line == &ScriptEndLine) continue;
-            ScriptHeaderCache h = PeekStatementHeader(d.Line, 0);
+            line = line == &ScriptEndLine ? ScriptStartLine.Next : line->Next;
+            if (line == &ScriptEndLine) continue;
+            ScriptHeaderCache h = PeekStatementHeader(line, 0);
             if (h.StatementIndex != ScriptDataIndex) continue;
+            d.Line = line;
             d.Column = h.KeywordEnd;
             SkipSeparators(d.Line->Text, &d.Column);
             if (d.Line->Text[d.Column] != 0) break;

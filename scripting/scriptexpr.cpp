@@ -843,7 +843,7 @@ static void IntegerOperator(ScriptExprElement* left, ScriptExprElement* right, i
     case SOP_DIV:
     case SOP_IDIV: r = b == 0 ? DivideByZero() : (int32_t)(int64_t)((int64_t)a / b); break;
     case SOP_MOD: r = b == 0 ? DivideByZero() : b == -1 ? 0 : a % b; break;
-    case SOP_POW: r = ScriptTruncToInt(std::pow((double)a, (double)b)); break;
+    case SOP_POW: r = ScriptTruncToInt(ScriptPower(a, b)); break;
     default: r = Compare(op, Order(a, b)) ? -1 : 0; break;
     }
     SetInteger(left, r);
@@ -859,7 +859,7 @@ static void SingleOperator(ScriptExprElement* left, ScriptExprElement* right, in
     case SOP_MUL: r = a * b; break;
     case SOP_DIV: r = b == 0 ? (float)DivideByZero() : a / b; break;
     case SOP_MOD: r = b == 0 ? (float)DivideByZero() : a - std::trunc(a / b) * b; break;
-    case SOP_POW: r = (float)std::pow((double)a, (double)b); break;
+    case SOP_POW: r = (float)ScriptPower(a, b); break;
     default: SetInteger(left, Compare(op, Order(a, b)) ? -1 : 0); return;
     }
     SetNumber(left, STYPE_SINGLE, r);
@@ -875,7 +875,7 @@ static void DoubleOperator(ScriptExprElement* left, ScriptExprElement* right, in
     case SOP_MUL: r = a * b; break;
     case SOP_DIV: r = b == 0 ? DivideByZero() : a / b; break;
     case SOP_MOD: r = b == 0 ? DivideByZero() : a - std::trunc(a / b) * b; break;
-    case SOP_POW: r = std::pow(a, b); break;
+    case SOP_POW: r = ScriptPower(a, b); break;
     default: SetInteger(left, Compare(op, Order(a, b)) ? -1 : 0); return;
     }
     SetNumber(left, STYPE_DOUBLE, r);

@@ -40,6 +40,14 @@ static double Checked(double x, double result)
     return result;
 }
 
+double ScriptPower(double a, double b)
+{
+    double result = std::pow(a, b);
+    if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) ScriptMathError(EDOM);
+    if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) ScriptMathError(ERANGE);
+    return result;
+}
+
 ScriptValue* AbsFunction(int32_t count, ScriptValue* arguments)
 {
     static ScriptValue result;

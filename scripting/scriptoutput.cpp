@@ -163,7 +163,8 @@ void EndPrintLine(const char* text, int32_t stream)
 
 // ---- Errors ----
 
-// A table message with its one placeholder replaced by the given text.
+// A table message with its one placeholder replaced by the given text; without one (ERROR n
+// names no file or line) the placeholder goes, with the blank before it.
 static void FillPlaceholder(char* out, size_t size, const char* message, const char* value)
 {
     const char* mark = strchr(message, '%');
@@ -171,7 +172,9 @@ static void FillPlaceholder(char* out, size_t size, const char* message, const c
         snprintf(out, size, "%s", message);
         return;
     }
-    snprintf(out, size, "%.*s%s%s", (int)(mark - message), message, value, mark + 2);
+    int head = (int)(mark - message);
+    if (!value && head > 0 && message[head - 1] == ' ') head--;
+    snprintf(out, size, "%.*s%s%s", head, message, value ? value : "", mark + 2);
 }
 
 void ReportScriptError(const char* message)
@@ -261,8 +264,11 @@ ScriptLine* ErrorStatement(ScriptLine* line)
     char word[SCRIPT_TEXT_SIZE];
     ScanWord(line->Text, &line->Position, word);
     int32_t n = WordToLineNumber(word);
-    if (n >= 0 && n < SCRIPT_ERROR_COUNT) ReportScriptError(ScriptErrorTable[n]);
-    char text[64];
+    char text[SCRIPT_TEXT_SIZE];
+    if (n >= 0 && n < SCRIPT_ERROR_COUNT) {
+        FillPlaceholder(text, sizeof text, ScriptErrorTable[n], nullptr);
+        ReportScriptError(text);
+    }
     snprintf(text, sizeof text, "Error number %d is out of range", n);
     ReportScriptError(text);
 }

@@ -205,7 +205,8 @@ ScriptValue* StrFunction(int32_t count, ScriptValue* arguments)
     if (CheckExactArgCount(count, arguments, 1)) return nullptr;
     double value = VariableAsDouble(&arguments[0]);
     int isDouble = arguments[0].Type == STYPE_DOUBLE;
-    if (!isDouble) value = (float)value;
+    // A single is printed at its own precision; an integer's every digit fits a double.
+    if (arguments[0].Type == STYPE_SINGLE) value = (float)value;
     char text[400];
     snprintf(text, sizeof text, " %.*f", (int)DecimalPlacesOf(value, isDouble), value);
     return Text(&result, text);

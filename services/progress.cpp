@@ -83,6 +83,11 @@ int BeginProgressAbortable(const char* title, int32_t total, int32_t granularity
     return Begin(title, total, granularity, 1);
 }
 
+int BeginSaveProgress(const char* title, int32_t total, int32_t granularity)
+{
+    return Begin(title, total, granularity, ProgressQuiet ? 0 : 1);
+}
+
 static void AnimateCursor(int32_t percent)
 {
     static const int32_t FrameLimits[] = {13, 25, 38, 50, 63, 75, 88};
@@ -267,6 +272,11 @@ int QVAPI PluginBeginProgress(const char* title, int32_t total, int32_t granular
 int QVAPI PluginBeginProgressAbortable(const char* title, int32_t total, int32_t granularity)
 {
     return BeginProgressAbortable(title, total, granularity);
+}
+
+int QVAPI PluginBeginSaveProgress(const char* title, int32_t total, int32_t granularity)
+{
+    return BeginSaveProgress(title, total, granularity);
 }
 
 int QVAPI PluginStepProgress(int32_t step)

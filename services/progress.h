@@ -43,6 +43,9 @@ extern int16_t ProgressInTitle;        // the frame is minimised: percents go to
 
 int BeginProgress(const char* title, int32_t total, int32_t granularity);
 int BeginProgressAbortable(const char* title, int32_t total, int32_t granularity);
+// A save's level: one the user may stop, unless the save runs quietly inside another task
+// (a thumbnail, the JPEG preview), which keeps the stop for itself.
+int BeginSaveProgress(const char* title, int32_t total, int32_t granularity);
 // 1 when a stop was requested, else 0.
 int StepProgress(int32_t step);
 int StepProgressNext(void);
@@ -71,6 +74,8 @@ int QVAPI PluginBeginProgress(const char* title, int32_t total, int32_t granular
 int QVAPI PluginBeginProgressAbortable(const char* title, int32_t total, int32_t granularity);
 int QVAPI PluginStepProgress(int32_t step);
 int QVAPI PluginEndProgress(void);
+// BeginSaveProgress, handed to a format module's save as its nested-open callback.
+int QVAPI PluginBeginSaveProgress(const char* title, int32_t total, int32_t granularity);
 
 // Back to no open report (tests).
 void ProgressReset(void);

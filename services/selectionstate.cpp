@@ -2,6 +2,8 @@
 // tools puts it back.
 #include "services/selectionstate.h"
 
+#include "services/areatoolstate.h"
+
 SelectionStateRecord SelectionState;
 
 int32_t (&SelectionBox)[4] = SelectionState.Box;
@@ -13,5 +15,5 @@ uint8_t*& SelectionMask = SelectionState.Mask;
 uint32_t& WholeMaskHandle = SelectionState.WholeMaskHandle;
 int32_t& MaskWidth = SelectionState.MaskWidth;
 int32_t& MaskHeight = SelectionState.MaskHeight;
-int32_t SplatterOption;
+int32_t& SplatterOption = AreaToolState.SplatterOption;
 int32_t FillOrGeneratorOp;

@@ -82,5 +82,5 @@ extern uint8_t*& SelectionMask;         // its bytes while locked, else null
 extern uint32_t& WholeMaskHandle;       // the mask that stands for no area drawn: the one a run
                                         // made because there was none, or Clear area selection's
 extern int32_t &MaskWidth, &MaskHeight;
-extern int32_t SplatterOption;          // transparency per splatter blob
+extern int32_t& SplatterOption;         // transparency per splatter blob (services/areatoolstate.h)
 extern int32_t FillOrGeneratorOp;       // the operation about to run fills or generates

@@ -74,6 +74,18 @@ int IsIconicCommandLine(const char* commandLine)
     return CompareNoCaseN(word, "/icon", 5) == 0;
 }
 
+int32_t BeginSaveHold(void)
+{
+    int32_t held = OperationRunning;
+    OperationRunning = 1;
+    return held;
+}
+
+void EndSaveHold(int32_t held)
+{
+    OperationRunning = held;
+}
+
 void ShellStateReset(void)
 {
     OperationRunning = 0;

@@ -11,7 +11,7 @@ enum {
     REMOTE_FIELD_SIZE = 256   // each field of a remote command keeps at most 255 characters
 };
 
-extern int32_t OperationRunning;          // an operation executes or a sequence generates
+extern int32_t OperationRunning;          // an operation executes, a sequence generates or a save writes
 extern int16_t ShutdownInProgress;        // from the start of shut-down until it ends or is cancelled
 extern int16_t SuppressPanelImageLists;   // set with ShutdownInProgress: the op panel keeps its lists
 extern int16_t StartIconic;               // the first command-line word began with "/icon"
@@ -36,6 +36,12 @@ extern char RemoteLastArgument[REMOTE_FIELD_SIZE];   // the fourth field of the 
 
 // Copies RemoteLastArgument into out (REMOTE_FIELD_SIZE bytes). Returns 0.
 int DdeGetLastArgument(char* out);
+
+// A save holds the pictures it writes: while its progress lets messages through, the commands
+// that would close or change them are refused as while an operation runs. BeginSaveHold
+// returns what EndSaveHold puts back (a sequence's frame saves run inside its own hold).
+int32_t BeginSaveHold(void);
+void EndSaveHold(int32_t held);
 
 // 1 when the first command-line word begins with "/icon" in any case.
 int IsIconicCommandLine(const char* commandLine);

@@ -1,32 +1,126 @@
-# X display and wineserver for Wine runs (sourced). The tests use their own Xvfb display
-# unless QV_TEST_DISPLAY names another; the program uses the user's display when there is one.
+# X displays, window managers and wineservers for Wine runs (sourced). The tests use their own
+# Xvfb display unless QV_TEST_DISPLAY names another; the program uses the user's display when
+# there is one. Each server's output goes to a log of its own (QV_SERVER_LOGS); a server that
+# ends or never answers is named with its end and its log.
 
 QV_TEST_DISPLAY=${QV_TEST_DISPLAY:-:73}
+QV_SERVER_LOGS=${QV_SERVER_LOGS:-$QV_CACHE/servers}
+# How long a server may take to answer: minutes of load on two cores stretch a second's start.
+QV_SERVER_WAIT=${QV_SERVER_WAIT:-60}
+
+# A display answers: its server takes a client (in time, as a stopped one would hang it).
+qv_display_answers() {  # display
+  timeout 10 xdpyinfo -display "$1" >/dev/null 2>&1
+}
+
+# No server holds the display number or is starting on it: neither its lock file nor its socket.
+qv_display_free() {  # number
+  [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]
+}
+
+# Starts a server detached from this shell, its output and then how it ended in the log; its
+# process id in QV_SERVER_PID.
+qv_spawn_server() {  # name display log command...
+  local name=$1 display=$2 log=$3
+  shift 3
+  mkdir -p "$(dirname "$log")"
+  : >"$log"
+  rm -f "$log.pid"
+  setsid bash -c '
+    log=$1 pidfile=$2
+    shift 2
+    "$@" </dev/null >>"$log" 2>&1 &
+    echo $! >"$pidfile"
+    wait $!
+    rc=$?
+    if [ $rc -gt 128 ]; then echo "== ended by signal $((rc - 128))"; else echo "== exited with status $rc"; fi >>"$log"
+  ' qv-server "$log" "$log.pid" "$@" </dev/null >/dev/null 2>&1 7>&- 8>&- 9>&- &
+  QV_SERVER_PID=""
+  for _ in $(seq 100); do
+    [ -s "$log.pid" ] && QV_SERVER_PID=$(cat "$log.pid") && break
+    sleep 0.05
+  done
+  [ -n "$QV_SERVER_PID" ] || { echo "$name $display could not be started" >&2; return 1; }
+}
+
+# A run that keeps the list QV_SERVERS_STARTED is told of each server that came up for it, to
+# stop it at its end; a prefix is listed once, for its wineserver.
+qv_note_server() {  # name pid display-or-prefix log
+  [ -n "${QV_SERVERS_STARTED:-}" ] || return 0
+  local line
+  line=$(printf '%s\t%s\t%s\t%s' "$@")
+  grep -qxF "$line" "$QV_SERVERS_STARTED" 2>/dev/null || echo "$line" >>"$QV_SERVERS_STARTED"
+}
+
+# How a server that has ended ended, from the line its log closes with.
+qv_server_end() {  # log
+  local line
+  for _ in $(seq 20); do
+    line=$(grep '^== ' "$1" 2>/dev/null | tail -1) || true
+    [ -n "$line" ] && { echo "${line#== }"; return 0; }
+    sleep 0.05
+  done
+  echo "ended, how is not known"
+}
+
+# Says what went wrong with a server and shows the end of its output.
+qv_server_failed() {  # what log
+  {
+    echo "$1; its output ($2):"
+    grep -v '^== ' "$2" 2>/dev/null | tail -20 | sed 's/^/  /' || true
+  } >&2
+}
+
+# Waits until the condition holds for a server just started. Fails, naming the server and how it
+# ended, when it ends first; stops it and fails when it does not come up in QV_SERVER_WAIT.
+qv_wait_server() {  # what pid log condition...
+  local what=$1 pid=$2 log=$3
+  shift 3
+  local limit=$((SECONDS + QV_SERVER_WAIT))
+  until "$@"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      qv_server_failed "$what $(qv_server_end "$log") before it came up" "$log"
+      return 1
+    fi
+    if [ "$SECONDS" -ge "$limit" ]; then
+      kill "$pid" 2>/dev/null || true
+      qv_server_failed "$what did not come up within $QV_SERVER_WAIT s (stopped)" "$log"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
 
 qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
   local d=$1 n=${1#:} size=${2:-1280x1024x24}
-  if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display "$d" >/dev/null 2>&1; then return 0; fi
+  if [ -S "/tmp/.X11-unix/X$n" ] && qv_display_answers "$d"; then return 0; fi
   (
     flock 9
-    if ! xdpyinfo -display "$d" >/dev/null 2>&1; then
-      setsid Xvfb "$d" -screen 0 "$size" -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
-      for _ in $(seq 50); do xdpyinfo -display "$d" >/dev/null 2>&1 && break; sleep 0.1; done
-    fi
+    qv_display_answers "$d" && exit 0
+    local log="$QV_SERVER_LOGS/Xvfb-$n.log"
+    # No reset when the last client leaves: a reset drops a connection made meanwhile, as a
+    # window manager's right after the probe that looked for one.
+    qv_spawn_server Xvfb "$d" "$log" Xvfb "$d" -screen 0 "$size" -nolisten tcp -noreset || exit 1
+    qv_wait_server "Xvfb $d" "$QV_SERVER_PID" "$log" qv_display_answers "$d" || exit 1
+    qv_note_server Xvfb "$QV_SERVER_PID" "$d" "$log"
   ) 9>"/tmp/.qv-xvfb-$n.lock"
 }
 
 qv_ensure_test_display() {
-  qv_start_xvfb "$QV_TEST_DISPLAY"
+  qv_start_xvfb "$QV_TEST_DISPLAY" || return 1
   export DISPLAY="$QV_TEST_DISPLAY"
 }
 
 qv_ensure_wineserver() {
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX" "$QV_SERVER_LOGS"
+  local log
+  log="$QV_SERVER_LOGS/wineserver-$(basename "$WINEPREFIX").log"
+  qv_note_server wineserver - "$WINEPREFIX" "$log"
   (
     flock 9
     # A persistent server keeps every test start well under a second.
     # Detached from every pipe: whoever waits for our output must not wait for the server.
-    "$QV_WINESERVER" -p </dev/null >/dev/null 2>&1 9>&- || true
+    "$QV_WINESERVER" -p </dev/null >>"$log" 2>&1 7>&- 8>&- 9>&- || true
   ) 9>"$WINEPREFIX/.qv-wineserver.lock"
 }
 
@@ -37,27 +131,107 @@ qv_ensure_wineserver() {
 qv_start_window_manager() {  # display
   local d=$1 n=${1#:}
   qv_window_manager_running "$d" && return 0
+  command -v openbox >/dev/null 2>&1 || { echo "no window manager for $d: openbox is not installed (tools/bootstrap installs it)" >&2; return 1; }
+  qv_display_answers "$d" || { echo "no window manager for $d: the display does not answer" >&2; return 1; }
   (
     flock 9
-    if ! qv_window_manager_running "$d"; then
-      DISPLAY="$d" setsid openbox --config-file "$QV_ROOT/tools/openbox.xml" </dev/null >/dev/null 2>&1 9>&- &
-      for _ in $(seq 50); do qv_window_manager_running "$d" && break; sleep 0.1; done
-    fi
+    qv_window_manager_running "$d" && exit 0
+    local log="$QV_SERVER_LOGS/openbox-$n.log"
+    DISPLAY="$d" qv_spawn_server openbox "$d" "$log" openbox --config-file "$QV_ROOT/tools/openbox.xml" || exit 1
+    qv_wait_server "openbox on $d" "$QV_SERVER_PID" "$log" qv_window_manager_running "$d" || exit 1
+    qv_note_server openbox "$QV_SERVER_PID" "$d" "$log"
   ) 9>"/tmp/.qv-wm-$n.lock"
-  qv_window_manager_running "$d"
 }
 
 # True when a window manager announces itself on the display and its announcing window exists.
 qv_window_manager_running() {  # display
   local id
-  id=$(xprop -display "$1" -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
-  [ -n "$id" ] && xprop -display "$1" -id "$id" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
+  id=$(timeout 10 xprop -display "$1" -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p') || true
+  [ -n "$id" ] && timeout 10 xprop -display "$1" -id "$id" _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
 }
 
 # The display the program shows on when there is no X display: an Xvfb with its window manager,
 # and a prefix whose windows that manager stacks as a desktop does.
 qv_virtual_display() {  # display prefix
-  qv_start_xvfb "$1"
-  qv_start_window_manager "$1" || { echo "no window manager on $1: is openbox installed (tools/bootstrap)?" >&2; return 1; }
+  qv_start_xvfb "$1" || return 1
+  qv_start_window_manager "$1" || return 1
   DISPLAY="$1" qv_managed_prefix "$2"
+}
+
+# ---- A test run's own display and prefix ----
+
+# The checks with a window manager (tests/win/shell/managed_display.sh) run on the tests'
+# display number plus these.
+QV_MANAGED_OFFSETS="100 150"
+
+# The first display number from the one given on whose number and managed neighbours no server
+# runs, with all three started, in QV_TEST_DISPLAY. Searches of two runs take turns, so that
+# each finds the other's servers. tools/run's display is left to it.
+qv_claim_test_displays() {  # first number
+  local from=$1 n o found=""
+  exec 9>"/tmp/.qv-display-search.lock"
+  flock 9
+  for n in $(seq "$from" $((from + 49))); do
+    [ ":$n" = "${QV_RUN_DISPLAY:-:74}" ] && continue
+    qv_display_free "$n" || continue
+    for o in $QV_MANAGED_OFFSETS; do qv_display_free $((n + o)) || continue 2; done
+    found=$n
+    break
+  done
+  if [ -z "$found" ]; then
+    exec 9>&-
+    echo "no free display from :$from to :$((from + 49)) (with its neighbours +${QV_MANAGED_OFFSETS// /, +})" >&2
+    return 1
+  fi
+  for o in 0 $QV_MANAGED_OFFSETS; do
+    qv_start_xvfb ":$((found + o))" || { exec 9>&-; return 1; }
+  done
+  exec 9>&-
+  QV_TEST_DISPLAY=":$found"
+}
+
+# The first test prefix of the cache that no other run holds, held by this shell on descriptor 8
+# until it ends, in QV_TEST_WINEPREFIX; a prefix named by the caller is waited for.
+qv_claim_test_prefix() {  # [prefix]
+  local prefix i
+  if [ -n "${1:-}" ]; then
+    exec 8>"$1.lock"
+    flock -n 8 || { echo "waiting for the run that uses the prefix $1" >&2; flock 8; }
+    QV_TEST_WINEPREFIX=$1
+    return 0
+  fi
+  for i in $(seq 1 20); do
+    prefix="$QV_CACHE/wineprefix-test"
+    [ "$i" = 1 ] || prefix="$prefix.$i"
+    exec 8>"$prefix.lock"
+    flock -n 8 && { QV_TEST_WINEPREFIX=$prefix; return 0; }
+  done
+  exec 8>&-
+  echo "no free test prefix in $QV_CACHE: 20 runs hold one each" >&2
+  return 1
+}
+
+# Stops every server this run started: the window managers, then the X servers, each only while
+# it is still the process it started, and the wineservers of the prefixes it used. A server that
+# had already ended is named with how it ended and its output.
+qv_stop_servers() {  # list of started servers
+  local list=$1 name pid what log
+  [ -f "$list" ] || return 0
+  for name in openbox Xvfb wineserver; do
+    while IFS=$'\t' read -r kind pid what log; do
+      [ "$kind" = "$name" ] || continue
+      if [ "$kind" = wineserver ]; then
+        WINEPREFIX="$what" "$QV_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+        continue
+      fi
+      if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != "$kind" ]; then
+        qv_server_failed "$kind $what $(qv_server_end "$log") during the run" "$log"
+        continue
+      fi
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$kind" ] && kill -9 "$pid" 2>/dev/null || true
+    done <"$list"
+  done
+  rm -f "$list"
 }

@@ -34,6 +34,7 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/selectframe.h"
 #include "imagefiles/win/aviclient.h"
+#include "imagefiles/win/main/avidecode.h"
 #include "shell/printplace.h"
 #include "services/progress.h"
 #include "shell/shellsettings.h"
@@ -585,7 +586,26 @@ ImageRecord* AviFrameThroughTheWorker(const std::string& path, int32_t index)
     return ReadAviFrame(path.c_str());
 }
 
-// The same steps with the library's calls in the program's own process.
+// The program's process as the worker: its own codec, kept across opens as the worker keeps
+// its own, and the steps of a compressed frame's chain decoded onto it.
+AviDecoder OwnCodec = {nullptr, nullptr, 0, nullptr, nullptr, 0, -1};
+std::vector<uint8_t> OwnInput, OwnPicture;
+
+int32_t DecodeOwnStep(void*, const AviChainStep* step)
+{
+    AviFrameInput record = {AVI_FRAME_INPUT_MAGIC, step->First ? 1u : 0u, step->Handler, step->FormatBytes,
+                            step->ChunkBytes, {0, 0, 0}};
+    OwnInput.resize(sizeof record + step->FormatBytes + step->ChunkBytes);
+    memcpy(OwnInput.data(), &record, sizeof record);
+    memcpy(OwnInput.data() + sizeof record, step->Format, step->FormatBytes);
+    if (step->ChunkBytes) memcpy(OwnInput.data() + sizeof record + step->FormatBytes, step->Chunk, step->ChunkBytes);
+    if (AviDecoderTake(&OwnCodec, OwnInput.data(), OwnInput.size(), step->Frame) != AVIANS_DONE) return 1;
+    OwnPicture.resize((size_t)AviDecoderPictureBytes(&OwnCodec));
+    AviDecoderCopyPicture(&OwnCodec, OwnPicture.data());
+    return 0;
+}
+
+// The same steps with the library's calls and the codec in the program's own process.
 ImageRecord* AviFrameInProcess(const std::string& path, int32_t index)
 {
     AviFileFacts facts;
@@ -593,22 +613,22 @@ ImageRecord* AviFrameInProcess(const std::string& path, int32_t index)
     AVIFileInit();
     PAVIFILE file = nullptr;
     PAVISTREAM stream = nullptr;
-    PGETFRAME frames = nullptr;
     AVISTREAMINFOA info;
     ImageRecord* image = nullptr;
     if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) == 0 &&
         AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0 && AVIStreamInfoA(stream, &info, sizeof info) == 0) {
         uint8_t* stored = nullptr;
         uint64_t bytes = 0;
+        // The file's stamp too, as the program looks at it to go on from the frame held.
+        WIN32_FILE_ATTRIBUTE_DATA stamp;
         if (facts.FrameBytes && AviReadUncompressedFrame(path.c_str(), index, &stored, &bytes) == 0) {
             image = AviFrameDibToImage(stored, bytes);
             MemFree(stored);
-        } else if (!facts.FrameBytes && (frames = AVIStreamGetFrameOpen(stream, nullptr)) != nullptr) {
-            const uint8_t* dib = (const uint8_t*)AVIStreamGetFrame(frames, index);
-            if (dib) image = AviFrameDibToImage(dib, AviFrameDibBytes(dib));
+        } else if (!facts.FrameBytes && GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &stamp) &&
+                   AviReadCompressedChain(path.c_str(), index, OwnCodec.Frame, DecodeOwnStep, nullptr) == 0) {
+            image = AviFrameDibToImage(OwnPicture.data(), OwnPicture.size());
         }
     }
-    if (frames) AVIStreamGetFrameClose(frames);
     if (stream) AVIStreamRelease(stream);
     if (file) AVIFileRelease(file);
     AVIFileExit();
@@ -659,6 +679,7 @@ TEST_F(PlatformBench, AviFramesThroughTheWorkerBesideInProcess)
         throughTheWorker();
         double worker = Best(2 * REPEATS, throughTheWorker);
         AviWorkerEnd();
+        AviDecoderEnd(&OwnCodec);
         double own = Best(2 * REPEATS, [&] {
             EXPECT_TRUE(EveryFrameOpenedAlone([&](int32_t i) { return AviFrameInProcess(path, i); }, decoded, frameBytes))
                 << c.Kind << ": a frame other than the one asked for came back";

@@ -75,7 +75,8 @@ enum {
     MODMSG_NOT_TIFF = 36,        // "File is not a TIFF image." (path)
     MODMSG_CANNOT_CREATE = 37,   // "Could not create the new image file." (path)
     MODMSG_OVERRUN = 45,         // "Decompression over-run in file." (path)
-    MODMSG_NO_SIZE = 80          // "Could not find the image size from the file." (path)
+    MODMSG_NO_SIZE = 80,         // "Could not find the image size from the file." (path)
+    MODMSG_SAVE_STOPPED = 114    // the user stopped the save; the file is as it was (path)
 };
 
 // Native builds only (the modules linked in): enters the four entries in the module loader

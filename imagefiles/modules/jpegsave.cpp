@@ -1,7 +1,7 @@
 // The JPEG saving module "QVsvJPEG.dll": libjpeg-turbo encodes the locked image's rows as
 // they are (RGBX input, no copy) at the quality the host passes; the image's HasAlpha carries
 // the host's chroma choice. The file is written beside the target and replaces it only
-// when everything was written.
+// when everything was written; a save the user stops leaves the target as it was.
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +20,7 @@ struct JpegSaveJob {
     int32_t Quality;
     int32_t FullChroma;         // no chroma subsampling
     int32_t ProgressOpen;
+    int32_t Stopped;            // the user stopped the save
 };
 
 // Dots per inch of one direction as a JFIF density (1..65535).
@@ -47,6 +48,17 @@ static void JpegSetup(JpegSaveJob* job)
     info->Y_density = JpegDensity(image->YResNum, image->YResDen);
 }
 
+// The next batch's rows asked into the caches while the encoder works the one before: its
+// colour conversion would otherwise wait on memory for each line.
+static void JpegPrefetchRows(const ImageRecord* image, uint32_t first, uint32_t height)
+{
+    const size_t bytes = (size_t)image->Width * 4;
+    for (uint32_t y = first; y < first + JPEG_ROW_BATCH && y < height; y++) {
+        const uint8_t* row = ImagePixel(image, 0, (int32_t)y);
+        for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(row + i);
+    }
+}
+
 // Every libjpeg call sits in here: a fatal library error (a failed write too) lands at the setjmp.
 static int JpegEncode(JpegSaveJob* job)
 {
@@ -55,7 +67,7 @@ static int JpegEncode(JpegSaveJob* job)
     jpeg_stdio_dest(info, job->File.Stream);
     JpegSetup(job);
     jpeg_start_compress(info, TRUE);
-    job->Cb->Begin("Saving JPEG", job->Image->Height, 5);
+    job->Cb->BeginAbortable("Saving JPEG", job->Image->Height, 5);
     job->ProgressOpen = 1;
     JSAMPROW rows[JPEG_ROW_BATCH];
     while (info->next_scanline < info->image_height) {
@@ -63,10 +75,13 @@ static int JpegEncode(JpegSaveJob* job)
         uint32_t count = info->image_height - first;
         if (count > JPEG_ROW_BATCH) count = JPEG_ROW_BATCH;
         for (uint32_t i = 0; i < count; i++) rows[i] = ImagePixel(job->Image, 0, (int32_t)(first + i));
+        JpegPrefetchRows(job->Image, first + count, info->image_height);
         if (jpeg_write_scanlines(info, rows, count) == 0) return 1;
         if (info->next_scanline / JPEG_STEP_ROWS != first / JPEG_STEP_ROWS &&
-            job->Cb->Step((int32_t)info->next_scanline))
+            job->Cb->Step((int32_t)info->next_scanline)) {
+            job->Stopped = 1;
             return 1;
+        }
     }
     jpeg_finish_compress(info);
     return 0;
@@ -101,7 +116,7 @@ static int JpegSave(const char* path, ImageRecord* image, int32_t quality, const
         rc = SafeFileCommit(&job->File);
     else
         SafeFileAbort(&job->File);
-    if (rc) cb->Message(MODMSG_WRITE_FAILED, 0, path);
+    if (rc) cb->Message(job->Stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, path);
     cb->Free(job);
     return rc;
 }

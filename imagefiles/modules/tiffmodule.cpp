@@ -790,7 +790,8 @@ static void TiffSetTags(TIFF* tif, const ImageRecord* image, int32_t compress)
     TIFFSetField(tif, TIFFTAG_SOFTWARE, "Lumivexor:Q/v");
 }
 
-// Rows go through a copy: the predictor changes the buffer it is handed.
+// Rows go through a copy: the predictor changes the buffer it is handed. 0 written, 1 failed,
+// 2 stopped by the user.
 static int TiffWriteRows(TIFF* tif, const ImageRecord* image, const ModuleCallbacks* cb)
 {
     int samples = image->HasAlpha ? 4 : 3;
@@ -804,7 +805,7 @@ static int TiffWriteRows(TIFF* tif, const ImageRecord* image, const ModuleCallba
         else
             for (int32_t x = 0; x < image->Width; x++) memcpy(line + x * 3, in + x * 4, 3);
         if (TIFFWriteScanline(tif, line, (uint32_t)y, 0) < 0) rc = 1;
-        if ((y + 1) % TIFF_STEP_ROWS == 0 && cb->Step(y + 1)) rc = 1;
+        if ((y + 1) % TIFF_STEP_ROWS == 0 && cb->Step(y + 1)) rc = 2;
     }
     cb->Free(line);
     return rc;
@@ -826,19 +827,20 @@ static int TiffSave(const char* path, ImageRecord* image, int32_t compress, cons
     int rc = tif ? 0 : 1;
     if (tif) {
         TiffSetTags(tif, image, compress);
-        cb->Begin("Saving TIFF", image->Height, 5);
+        cb->BeginAbortable("Saving TIFF", image->Height, 5);
         rc = TiffWriteRows(tif, image, cb);
         cb->End();
-        if (!TIFFFlush(tif)) rc = 1;
+        if (rc == 0 && !TIFFFlush(tif)) rc = 1;
         TIFFClose(tif);
     }
+    int stopped = rc == 2;
     if (rc == 0 && !s.Failed)
         rc = SafeFileCommit(&file);
     else {
         rc = 1;
         SafeFileAbort(&file);
     }
-    if (rc) cb->Message(MODMSG_WRITE_FAILED, 0, path);
+    if (rc) cb->Message(stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, path);
     return rc;
 }
 

@@ -1,5 +1,5 @@
-// AVI through Video for Windows: one chosen frame of a file read as a still image (decoded in
-// the AVI worker's process), the film strip written as one AVI, and a generated sequence
+// AVI through Video for Windows: one chosen frame of a file read as a still image (a
+// compressed one decoded in the AVI worker's process), the film strip written as one AVI, and a generated sequence
 // written frame by frame. Writers fill a temporary file beside the target and put it in
 // place only when every frame went in; one file is written at a time, and a failure other
 // than a cancel is reported.
@@ -22,6 +22,7 @@
 #include "services/log.h"
 #include "services/progress.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 #include "services/win/appwin.h"
 
 PAVIFILE AviFile;
@@ -260,22 +261,30 @@ int SaveFilmAsAvi(const char* path, ImageRecord** frames, int32_t bits)
 }
 
 // Missing frames leave their positions empty; any frame that cannot be made or written
-// ends the save as a failure, and the old file stays. A failure is said, a cancel is not.
+// ends the save as a failure, and the old file stays, as it does when the user stops the
+// save. A failure and a stop are said, a cancel is not.
 int WriteFilmAvi(const char* path, ImageRecord** frames, int32_t bits)
 {
     if (AviOpenTarget(path, "Could not open file")) return 1;
     StreamFailed = 0;
     AviStreamTiming();
     int32_t count = TimeLineModel.FrameCount;
-    int rc = 0, laterFrame = 0;
+    int rc = 0, laterFrame = 0, stopped = 0;
+    int32_t held = BeginSaveHold();
     BeginOverallProgress("Saving AVI", count);
-    for (int32_t i = 0; i < count && rc == 0; i++) {
-        StepOverallProgress(i);
-        if (!frames || !frames[i]) continue;
+    for (int32_t i = 0; i < count && rc == 0 && !stopped; i++) {
+        stopped = StepOverallProgress(i);
+        if (stopped || !frames || !frames[i]) continue;
         rc = AviPutFrame(frames[i], bits, i, laterFrame);
         laterFrame = 1;
     }
     EndOverallProgress();
+    EndSaveHold(held);
+    if (stopped) {
+        AviCloseTarget(0);
+        ShowNumberedMessage2(114, 0, path);
+        return 1;
+    }
     if (AviCloseTarget(rc == AVI_FRAME_WRITTEN) == 0) return 0;
     // With every frame in, the file could not be put in place.
     AviReportFailure(rc == AVI_FRAME_WRITTEN ? AVI_FRAME_STREAM_FAILED : rc, path);
@@ -359,14 +368,14 @@ static ImageRecord* AviReadChosenFrame(const AviAnswer* stream, const AviFileFac
     uint8_t* stored = nullptr;
     const uint8_t* dib = nullptr;
     uint64_t bytes = 0;
-    // A frame past the stream's end is none: the library would fail its assertion on it.
+    // A frame past the stream's end is none.
     if (index < count && facts->FrameBytes) {
         int32_t read = AviReadUncompressedFrame(path, index, &stored, &bytes);
         *rc = read > 0 ? read : AVIW_DONE;
         dib = stored;
     } else if (index < count) {
         uint32_t decoded = 0;
-        *rc = AviWorkerFrame(index, facts, &dib, &decoded);
+        *rc = AviWorkerFrame(path, index, facts, &dib, &decoded);
         bytes = decoded;
     }
     if (*rc) return nullptr;

@@ -91,6 +91,7 @@ static void AviWorkerStop(int ask)
     CloseIf(&AviWorker.MailboxSection);
     AviWorker.SectionInWorker = 0;
     AviWorker.Asked = 0;
+    AviWorker.Held.Frame = -1;
 }
 
 static void AviSectionFree(void)
@@ -301,27 +302,90 @@ static int AviSectionFit(uint64_t bytes)
     return 0;
 }
 
-int AviWorkerFrame(int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes)
+// What a chain's steps send and get back.
+struct AviChainSend {
+    const AviFileFacts* Facts;
+    int32_t Index;
+    int Rc;                     // the first failure, an AviWorkerResult
+    int32_t NoFrame;            // the codec gave no picture
+    const uint8_t* Dib;         // the picture of the frame asked for
+    uint32_t Bytes;
+};
+
+// One frame of the chain to the worker: the record, the format and the chunk in the first slot;
+// the picture it answers is checked in the second.
+static int32_t AviSendChainStep(void* context, const AviChainStep* step)
 {
-    *dib = nullptr;
-    *bytes = 0;
-    if (!AviWorker.Process) return AVIW_DAMAGED;
-    int rc = AviSectionFit(2 * AviFrameRoom(facts));
-    if (rc) return rc;
+    AviChainSend* send = (AviChainSend*)context;
+    uint64_t input = sizeof(AviFrameInput) + (uint64_t)step->FormatBytes + step->ChunkBytes;
+    uint64_t room = AviFrameRoom(send->Facts);
+    int rc = AviSectionFit(2 * (input > room ? input : room));
+    if (rc) return send->Rc = rc;
+    AviFrameInput record;
+    memset(&record, 0, sizeof record);
+    record.Magic = AVI_FRAME_INPUT_MAGIC;
+    record.First = step->First ? 1 : 0;
+    record.Handler = step->Handler;
+    record.FormatBytes = step->FormatBytes;
+    record.ChunkBytes = step->ChunkBytes;
+    memcpy(AviWorker.View, &record, sizeof record);
+    memcpy(AviWorker.View + sizeof record, step->Format, step->FormatBytes);
+    if (step->ChunkBytes) memcpy(AviWorker.View + sizeof record + step->FormatBytes, step->Chunk, step->ChunkBytes);
     AviRequest request = AviRequestOf(AVIREQ_FRAME);
-    request.Index = index;
+    request.Index = step->Frame;
     request.Section = AviWorker.SectionInWorker;
     request.SectionBytes = AviWorker.SectionBytes;
     AviAnswer answer;
     rc = AviAsk(&request, nullptr, &answer);
-    if (rc || answer.Status == AVIANS_NO_FRAME) return rc;
+    if (rc) return send->Rc = rc;
+    if (answer.Status == AVIANS_NO_FRAME) return send->NoFrame = 1;
+    if (step->Frame != send->Index) return 0;
     // Read where the worker put it: the checks and the conversion take the frame's header
     // once each and read only inside the answered bytes, so a worker that wrote on into the
     // section could spoil the picture, never the program.
     const uint8_t* frame = AviWorker.View + answer.Slot * (AviWorker.SectionBytes / 2);
-    if (AviCheckFrame(&answer, frame, facts)) return AviWorkerFailed(AVIW_DAMAGED);
-    *dib = frame;
-    *bytes = answer.FrameBytes;
+    if (AviCheckFrame(&answer, frame, send->Facts)) return send->Rc = AviWorkerFailed(AVIW_DAMAGED);
+    send->Dib = frame;
+    send->Bytes = answer.FrameBytes;
+    return 0;
+}
+
+// The file's size and last write, 0 when it cannot be seen.
+static int AviFileStamp(const char* path, uint64_t* bytes, uint64_t* written)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
+    *bytes = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    *written = (uint64_t)data.ftLastWriteTime.dwHighDateTime << 32 | data.ftLastWriteTime.dwLowDateTime;
+    return 1;
+}
+
+int AviWorkerFrame(const char* path, int32_t index, const AviFileFacts* facts, const uint8_t** dib, uint32_t* bytes)
+{
+    *dib = nullptr;
+    *bytes = 0;
+    if (!AviWorker.Process) return AVIW_DAMAGED;
+    AviHeldFrame now;
+    memset(&now, 0, sizeof now);
+    snprintf(now.Path, sizeof now.Path, "%s", path);
+    int stamped = AviFileStamp(path, &now.FileBytes, &now.Written);
+    const AviHeldFrame* held = &AviWorker.Held;
+    int32_t from = stamped && held->Frame >= 0 && strcmp(held->Path, now.Path) == 0 && held->FileBytes == now.FileBytes &&
+                           held->Written == now.Written
+                       ? held->Frame
+                       : -1;
+    // Until the chain is through, the worker's picture is of no frame for certain.
+    AviWorker.Held.Frame = -1;
+    AviChainSend send = {facts, index, 0, 0, nullptr, 0};
+    int32_t rc = AviReadCompressedChain(path, index, from, AviSendChainStep, &send);
+    if (send.Rc) return send.Rc;
+    if (send.NoFrame || rc == AVIFRAME_NONE) return AVIW_DONE;
+    if (rc) return rc;
+    if (!send.Dib) return AVIW_DONE;
+    now.Frame = stamped ? index : -1;
+    AviWorker.Held = now;
+    *dib = send.Dib;
+    *bytes = send.Bytes;
     return AVIW_DONE;
 }
 

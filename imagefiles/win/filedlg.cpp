@@ -84,16 +84,21 @@ static void HandOver(const FileDialogCall* call, char* path)
 }
 
 // A picture the program keeps by its short name (the code page has no letters for its own) is
-// proposed under its own name, with the extension the save gives it.
-static void ProposeOwnName(FileDialogCall* call, const char* folder, const char* name, const char* ownExtension)
+// proposed under its own name, with the extension the save gives it. The own file is looked
+// for where the caller says it lies, which a save into another folder needs, else in folder.
+static void ProposeOwnName(FileDialogCall* call, const char* ownFile, const char* folder, const char* name,
+                           const char* ownExtension)
 {
     char file[QV_MAX_PATH + 16];
     if (!strchr(name, '~') || !folder[0] || strlen(folder) + strlen(name) + strlen(ownExtension) + 2 >= QV_MAX_PATH)
         return;
-    // The name may hold the picture's own extension (a view's name does), or take it.
     wchar_t known[MAX_PATH];
-    snprintf(file, sizeof file, "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\", name);
-    KnownFileName(known, MAX_PATH, file);
+    KnownFileName(known, MAX_PATH, strchr(ownFile, '~') ? ownFile : "");
+    // The name may hold the picture's own extension (a view's name does), or take it.
+    if (!known[0] || wcschr(known, L'~')) {
+        snprintf(file, sizeof file, "%s%s%s", folder, folder[strlen(folder) - 1] == '\\' ? "" : "\\", name);
+        KnownFileName(known, MAX_PATH, file);
+    }
     if (wcschr(known, L'~')) {
         MakePath(folder, name, ownExtension, file);
         KnownFileName(known, MAX_PATH, file);
@@ -123,9 +128,11 @@ int ImageFileDialog(char* path, char* folder, char* name, char* extension, const
     snprintf(ownExtension, sizeof ownExtension, "%s", extension);
     if (save && !KeepOwnExtension) FormatSaveExtension(extension);
     int rc = BuildDialogFilter(buffer, FILTER_BUFFER_SIZE, filter);
+    char ownFile[QV_MAX_PATH];
+    snprintf(ownFile, sizeof ownFile, "%s", save ? path : "");
     FileDialogCall call;
     PrepareCall(&call, path, folder, name, extension, title, buffer, multiple);
-    if (save) ProposeOwnName(&call, folder, name, ownExtension);
+    if (save) ProposeOwnName(&call, ownFile, folder, name, ownExtension);
     // With save options the list is the save list, whatever the title, and the file one to be
     // written; the preview only opens.
     if (withOptions) {

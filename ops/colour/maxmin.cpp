@@ -1,7 +1,8 @@
 // Maximum and Minimum: each selected pixel becomes whole the one of its 3 x 3 neighbourhood
 // whose chosen channel is largest (smallest), ties going to the later neighbour so the pixel
 // itself wins every tie it is part of. Keys are worked out once per pixel of the undo copy,
-// three rows at a time, so hue and saturation cost one conversion per pixel.
+// three rows at a time, so hue and saturation cost one conversion per pixel; the choices go
+// as many pixels at a time as the processor's vectors hold.
 #include <cstring>
 
 #include "core/colormodel.h"
@@ -9,8 +10,10 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
+#include "core/vectorpath.h"
 #include "display/undo.h"
 #include "ops/colour/colourops.h"
+#include "ops/colour/maxminrows.h"
 #include "ops/colour/neighbourhood.h"
 #include "opframework/applydrivers.h"
 #include "services/opids.h"
@@ -74,10 +77,18 @@ static int MaxMinRun(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, i
         return 1;
     }
     auto copyAt = [](int32_t x, int32_t y) { return UndoCopyPixels + ((size_t)UndoCopyRows[y] + x) * 4; };
+    const int32_t path = VectorPath();
+    const MaxMinKeysFn keysOf = MaxMinKeysOnPath(path);
+    const MaxMinRowFn chooseIn = MaxMinRowOnPath(path);
     auto fillRow = [&](int32_t y) {
         int32_t* row = keys + (size_t)(y % 3) * w;
-        for (int32_t x = 0; x < w; x++) row[x] = ChannelKey(copyAt(x, y), channel);
+        for (int32_t x = keysOf(copyAt(0, y), w, channel, row); x < w; x++) row[x] = ChannelKey(copyAt(x, y), channel);
     };
+    // The bits of a pixel's word that stay when it takes a neighbour: its colour when only the
+    // alpha is affected, its alpha unless that is taken too.
+    uint32_t kept = 0;
+    if (channel == CHANNEL_ALPHA && alphaOnly) kept |= 0x00FFFFFFu;
+    if (!(hasAlpha && (channel == CHANNEL_ALPHA || replaceAlpha))) kept |= 0xFF000000u;
     fillRow(0);
     fillRow(1);
     BeginProgressAbortable(progressTitle, h - 1, 2);
@@ -88,7 +99,15 @@ static int MaxMinRun(ImageRecord* image, uint8_t* pixels, const uint8_t* mask, i
             return 1;
         }
         fillRow(y + 1);
-        for (int32_t x = 1; x <= w - 2; x++) {
+        MaxMinRowJob row;
+        for (int32_t dy = -1; dy <= 1; dy++) {
+            row.Keys[dy + 1] = keys + (size_t)((y + dy) % 3) * w;
+            row.Copy[dy + 1] = copyAt(0, y + dy);
+        }
+        row.Out = pixels + (size_t)y * w * 4;
+        row.Mask = mask ? mask + (size_t)y * w : nullptr;
+        row.Width = w, row.Largest = largest, row.Kept = kept;
+        for (int32_t x = chooseIn(row); x <= w - 2; x++) {
             if (mask && mask[(size_t)y * w + x] == 0) continue;
             int32_t entry[9];
             for (int32_t k = 0; k < 9; k++)

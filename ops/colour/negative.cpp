@@ -7,6 +7,7 @@
 #include "core/colormodel.h"
 #include "core/luma.h"
 #include "core/numeric.h"
+#include "core/rowkernels.h"
 #include "opframework/applydrivers.h"
 #include "opframework/geometry.h"
 #include "ops/colour/colorword.h"
@@ -72,12 +73,7 @@ static void NegativeRow(uint8_t* row, int32_t count)
                                       (uint8_t)(NegativeChannel[2] ? 255 : 0), 0};
         uint32_t flip;
         memcpy(&flip, flipBytes, 4);
-        for (int32_t i = 0; i < count; i++) {
-            uint32_t v;
-            memcpy(&v, row + (size_t)i * 4, 4);
-            v ^= flip;
-            memcpy(row + (size_t)i * 4, &v, 4);
-        }
+        XorWords(row, count, flip);
         return;
     }
     for (int32_t i = 0; i < count; i++) {

@@ -230,6 +230,10 @@ int SampleSelectionColors(void)
         if (ImageLock(image)) return 1;
         locked = 1;
     }
+    // An area drawn on another picture is neither sampled here nor made over to this one's
+    // size: the whole picture is sampled, and the area is given back as it was.
+    SelectionAside aside;
+    const int asideTaken = SelectionSetAsideFrom(&aside, image);
     int rc = EnsureAnalysisMask();
     SampleSums s;
     if (!rc) {
@@ -238,6 +242,7 @@ int SampleSelectionColors(void)
                           MinInt(OpRegion.Bottom, image->Height - 1)};
         rc = Gather(image, SelectionMask, r, s);
     }
+    if (asideTaken) SelectionPutBack(&aside);
     if (locked) ImageUnlock(image);
     if (rc) return rc;
     Publish(s);

@@ -88,29 +88,16 @@ static void DrawRulerNumber(ImageRecord* image, int32_t value, int32_t x, int32_
 
 // ---- The overlay image: the New Image settings kept around its making ----
 
-static struct {
-    int32_t Width, Height, Transparent, XRes, YRes;
-    char Name[QV_MAX_PATH];
-} SavedNewImage;
+static NewImageSettingsRecord SavedNewImage;
 
 void RulerSaveDrawSettings(void)
 {
-    SavedNewImage.Width = NewImageWidth;
-    SavedNewImage.Height = NewImageHeight;
-    SavedNewImage.Transparent = TransNewImage;
-    SavedNewImage.XRes = NewImageXRes;
-    SavedNewImage.YRes = NewImageYRes;
-    memcpy(SavedNewImage.Name, NewImageName, sizeof SavedNewImage.Name);
+    SavedNewImage = NewImageSettings;
 }
 
 void RulerRestoreDrawSettings(void)
 {
-    NewImageWidth = SavedNewImage.Width;
-    NewImageHeight = SavedNewImage.Height;
-    TransNewImage = SavedNewImage.Transparent;
-    NewImageXRes = SavedNewImage.XRes;
-    NewImageYRes = SavedNewImage.YRes;
-    memcpy(NewImageName, SavedNewImage.Name, sizeof NewImageName);
+    NewImageSettings = SavedNewImage;
 }
 
 static int32_t Quotient(int32_t num, int32_t den)

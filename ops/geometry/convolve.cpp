@@ -1,6 +1,7 @@
 // Convolve: a typed 3 x 3 kernel over the whole image, with bias, threshold and a second
 // pass of the transposed kernel combined as a magnitude. The border is left as it is. The rows
-// go in bands; each pass's sums are taken eight values at a time.
+// go in bands; each pass's sums are taken as many values at a time as the processor's widest
+// vectors hold.
 #include "ops/geometry/convolve.h"
 
 #include <cmath>
@@ -8,15 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/gausskernel.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
+#include "core/vectorpath.h"
 #include "display/undo.h"
 #include "display/undorows.h"
 #include "opframework/applydrivers.h"
 #include "opframework/bands.h"
 #include "ops/colour/neighbourhood.h"
+#include "ops/geometry/convolvepass.h"
 #include "ops/geometry/geometryops.h"
 #include "services/opids.h"
 #include "services/progress.h"
@@ -33,22 +35,11 @@ static const int32_t CellDy[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
 // The cell whose weight the transposed pass gives to cell i's offset.
 static const int32_t Transposed[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 
-// A pass's cells of weight other than 0, in the cells' order: a cell of weight 0 adds a zero,
-// which leaves a sum as it was. Integral: every weight a whole number of at most 2^16, so each
-// product is exact in single precision and their sum exact in double: the sums are integers.
-struct ConvolvePass {
-    int32_t Count;
-    int32_t Row[9];      // 0 above, 1 the row, 2 below
-    int32_t Offset[9];   // bytes from the pixel's
-    float Weight[9];
-    int32_t Whole[9];
-    int Integral;
-};
-
 static void MakePass(const float* k, const int32_t* order, ConvolvePass* pass)
 {
     pass->Count = 0;
     pass->Integral = 1;
+    int32_t sizes = 0;
     for (int cell = 0; cell < 9; cell++) {
         const float weight = k[order ? order[cell] : cell];
         if (weight == 0.0f) continue;
@@ -59,93 +50,9 @@ static void MakePass(const float* k, const int32_t* order, ConvolvePass* pass)
         const bool whole = std::fabs(weight) <= 65536.0f && weight == std::trunc(weight);
         pass->Whole[i] = whole ? (int32_t)weight : 0;
         pass->Integral &= whole;
+        sizes += whole ? std::abs(pass->Whole[i]) : 0;
     }
-}
-
-// A sum truncated toward zero and held to 0..255; a sum out of any sensible range is held
-// at the end it lies toward, NaN at 0.
-static inline int32_t TruncClamp(double v)
-{
-    if (!(v > -1e9 && v < 1e9)) return v > 0 ? 255 : 0;
-    int32_t t = (int32_t)v;
-    return t < 0 ? 0 : t > 255 ? 255 : t;
-}
-
-// Eight values at once: bytes in, sums as integers, in single and in double precision.
-typedef uint8_t ConvolveBytes __attribute__((vector_size(8)));
-typedef int32_t ConvolveInts __attribute__((vector_size(32)));
-typedef float ConvolveFloats __attribute__((vector_size(32)));
-typedef double ConvolveDoubles __attribute__((vector_size(32)));
-typedef uint8_t ConvolveBytes4 __attribute__((vector_size(4)));
-typedef int32_t ConvolveInts4 __attribute__((vector_size(16)));
-typedef float ConvolveFloats4 __attribute__((vector_size(16)));
-
-// The pass's sums, truncated and held to 0..255 (TruncClamp), for `count` values of a row (the
-// four bytes of each pixel side by side: the alpha lane is summed and never read) from byte
-// `at` on: each product rounded to single precision, added in double precision in the order of
-// the cells; or for an integral pass, the same sums as integers.
-__attribute__((always_inline)) static inline void ConvolvePassBytesOf(const ConvolvePass& pass,
-                                                                      const uint8_t* const rows[3], size_t at,
-                                                                      int32_t count, uint8_t* out)
-{
-    int32_t i = 0;
-    if (pass.Integral) {
-        for (; i + 8 <= count; i += 8) {
-            ConvolveInts sum = {};
-            for (int32_t c = 0; c < pass.Count; c++) {
-                ConvolveBytes q;
-                memcpy(&q, rows[pass.Row[c]] + at + pass.Offset[c] + i, sizeof q);
-                sum += __builtin_convertvector(q, ConvolveInts) * pass.Whole[c];
-            }
-            sum = sum < 0 ? 0 : sum;
-            sum = sum > 255 ? 255 : sum;
-            const ConvolveBytes b = __builtin_convertvector(sum, ConvolveBytes);
-            memcpy(out + i, &b, sizeof b);
-        }
-    } else {
-        for (; i + 8 <= count; i += 8) {
-            ConvolveDoubles lo = {}, hi = {};
-            for (int32_t c = 0; c < pass.Count; c++) {
-                ConvolveBytes q;
-                memcpy(&q, rows[pass.Row[c]] + at + pass.Offset[c] + i, sizeof q);
-                const ConvolveFloats product = __builtin_convertvector(q, ConvolveFloats) * pass.Weight[c];
-                ConvolveFloats4 a = __builtin_shufflevector(product, product, 0, 1, 2, 3);
-                ConvolveFloats4 b = __builtin_shufflevector(product, product, 4, 5, 6, 7);
-                lo += __builtin_convertvector(a, ConvolveDoubles);
-                hi += __builtin_convertvector(b, ConvolveDoubles);
-            }
-            // NaN and all below 0 to 0, all above 255 to 255, then truncated.
-            lo = lo > 0.0 ? lo : 0.0;
-            hi = hi > 0.0 ? hi : 0.0;
-            lo = lo < 255.0 ? lo : 255.0;
-            hi = hi < 255.0 ? hi : 255.0;
-            const ConvolveInts4 a = __builtin_convertvector(lo, ConvolveInts4), b = __builtin_convertvector(hi, ConvolveInts4);
-            const ConvolveBytes4 ba = __builtin_convertvector(a, ConvolveBytes4), bb = __builtin_convertvector(b, ConvolveBytes4);
-            memcpy(out + i, &ba, sizeof ba);
-            memcpy(out + i + 4, &bb, sizeof bb);
-        }
-    }
-    for (; i < count; i++) {
-        double sum = 0.0;
-        for (int32_t c = 0; c < pass.Count; c++)
-            sum += (double)(pass.Weight[c] * (float)rows[pass.Row[c]][at + pass.Offset[c] + i]);
-        out[i] = (uint8_t)TruncClamp(sum);
-    }
-}
-
-typedef void (*ConvolvePassFn)(const ConvolvePass&, const uint8_t* const[3], size_t, int32_t, uint8_t*);
-
-static void ConvolvePassBytes(const ConvolvePass& pass, const uint8_t* const rows[3], size_t at, int32_t count,
-                              uint8_t* out)
-{
-    ConvolvePassBytesOf(pass, rows, at, count, out);
-}
-
-__attribute__((target("avx2"))) static void ConvolvePassBytesAvx2(const ConvolvePass& pass,
-                                                                  const uint8_t* const rows[3], size_t at,
-                                                                  int32_t count, uint8_t* out)
-{
-    ConvolvePassBytesOf(pass, rows, at, count, out);
+    pass->Short = pass->Integral && sizes <= 128;
 }
 
 struct ConvolveRun {
@@ -221,8 +128,7 @@ int ConvolveWorker(uint8_t* pixels, uint8_t* mask)
     run.Bias = ConvolveBias != 0.0f ? (int32_t)std::fmax(-1e6, std::fmin(1e6, ConvolveBias * 255.0)) : 0;
     MakePass(ConvolveKernel, nullptr, &run.Passes[0]);
     MakePass(ConvolveKernel, Transposed, &run.Passes[1]);
-    // The blur kernel's choice of vector width (tests hold it to four lanes) serves here too.
-    run.PassBytes = GaussVectorForm() >= 1 ? ConvolvePassBytesAvx2 : ConvolvePassBytes;
+    run.PassBytes = ConvolvePassOnPath(VectorPath());
     BandJob job;
     job.Work = ConvolveBandRows;
     job.Restore = ConvolvePutBack;

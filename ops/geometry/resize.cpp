@@ -19,6 +19,7 @@
 #include "opframework/opstate.h"
 #include "ops/colour/colourops.h"
 #include "ops/colour/neighbourhood.h"
+#include "ops/geometry/cliprows.h"
 #include "ops/geometry/exchange.h"
 #include "ops/operationsettings.h"
 #include "services/opids.h"
@@ -145,19 +146,6 @@ int ClipSetup(ImageRecord*, int32_t viewIndex)
     return 0;
 }
 
-// One row of the clip in one pass, so each pixel is written once: the colour as it is, the
-// alpha (255 without one) times the mask over 255.
-static void ClipRow(uint8_t* out, const uint8_t* in, const uint8_t* m, int32_t w, int hasAlpha)
-{
-    for (int32_t x = 0; x < w; x++) {
-        uint32_t word;
-        memcpy(&word, in + (size_t)x * 4, 4);
-        const uint32_t a = hasAlpha ? word >> 24 : 255;
-        word = (word & 0x00FFFFFFu) | (a * m[x] / 255) << 24;
-        memcpy(out + (size_t)x * 4, &word, 4);
-    }
-}
-
 int ClipWorker(uint8_t*, uint8_t* mask)
 {
     ImageRecord* image = ActionImage;
@@ -185,7 +173,8 @@ int ClipWorker(uint8_t*, uint8_t* mask)
         const uint8_t* in = ImagePixel(image, box.Left, box.Top + y);
         const uint8_t* m = mask + (size_t)image->RowOffsets[box.Top + y] + (size_t)box.Left;
         uint8_t* out = ImagePixel(clip, 0, y);
-        ClipRow(out, in, m, w, image->HasAlpha != 0);
+        // One pass, so each pixel is written once.
+        ClipMaskRow(out, in, m, w, image->HasAlpha != 0);
     }
     if (ClipReplaceImage) {
         // Buffers only: a layer stays its master's layer and a master keeps its layers.

@@ -26,24 +26,11 @@
 #include "shell/win/capturewin.h"
 #include "shell/win/shellwin.h"
 
-// The general save settings, which the dialog's format controls and the saver work on.
-struct SaveSettings {
-    int32_t Type, Depth, Compress, Quality;
-};
-
-static SaveSettings TakeSaveSettings(void)
+// The capture's settings in place of the general save settings, which the dialog's format
+// controls and the saver work on; the caller has the general ones aside.
+static void UseCaptureSettings(void)
 {
-    return SaveSettings{SaveType, SaveDepth, SaveCompress, JPEGQuality};
-}
-
-static void PutSaveSettings(const SaveSettings& s)
-{
-    SaveType = s.Type, SaveDepth = s.Depth, SaveCompress = s.Compress, JPEGQuality = s.Quality;
-}
-
-static const SaveSettings CaptureSettings(void)
-{
-    return SaveSettings{CapType, CapDepth, CapCompress, CapQuality};
+    SaveType = CapType, SaveDepth = CapDepth, SaveCompress = CapCompress, JPEGQuality = CapQuality;
 }
 
 // ---- The dialog ----
@@ -263,8 +250,8 @@ int CaptureCommand(void)
 {
     if (!CapFile[0]) CopyText(CapFile, SeqListPath, sizeof CapFile);
     SplitPath(CaptureDialog.Folder, CaptureDialog.Name, CaptureDialog.Extension, CapFile);
-    SaveSettings kept = TakeSaveSettings();
-    PutSaveSettings(CaptureSettings());
+    const SaveSettingsRecord kept = CurrentSaveSettings;
+    UseCaptureSettings();
     CaptureDialog.Requested = 0;
     CaptureDialog.Cancelled = 0;
     RunModalDialog(CaptureDlgProc, "CaptureDlg");
@@ -274,7 +261,7 @@ int CaptureCommand(void)
         CopyText(CapFile, path, sizeof CapFile);
         CapType = SaveType, CapDepth = SaveDepth, CapCompress = SaveCompress, CapQuality = JPEGQuality;
     }
-    PutSaveSettings(kept);
+    CurrentSaveSettings = kept;
     if (!CaptureDialog.Requested) return 0;
     if (CapDelay == 0) {
         CaptureScreen();
@@ -391,10 +378,10 @@ static void SaveCapture(ImageRecord* image)
     int32_t number = CapCounter++;
     MakeSequenceFileName(path, number, image, CapType);
     if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && !AskNumberedReplace(91, 0, path)) return;
-    SaveSettings kept = TakeSaveSettings();
-    PutSaveSettings(CaptureSettings());
+    const SaveSettingsRecord kept = CurrentSaveSettings;
+    UseCaptureSettings();
     SaveImageFile(image, path);
-    PutSaveSettings(kept);
+    CurrentSaveSettings = kept;
 }
 
 int CaptureScreen(void)

@@ -10,13 +10,13 @@
 
 #include "core/image.h"
 #include "core/messages.h"
-#include "display/newimage.h"
 #include "services/win/msgdlg.h"
 #include "display/depthconv.h"
 #include "display/render.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagefiles/readers.h"
+#include "layers/newimagewith.h"
 #include "opframework/win/oppanel.h"
 #include "services/progress.h"
 #include "display/displaysettings.h"
@@ -26,12 +26,12 @@
 int32_t PasteCounter = 1;
 const char* TwainLibraryName = "eztw32.dll";
 static HMODULE TwainLibrary;
-static int TwainNoSource;   // the last acquisition found no source to open
+static int TwainFailure;   // why the last acquisition gave no picture
 
 void ClipboardReset(void)
 {
     PasteCounter = 1;
-    TwainNoSource = 0;
+    TwainFailure = TWAIN_CANCELLED;
     if (TwainLibrary) FreeLibrary(TwainLibrary);
     TwainLibrary = nullptr;
 }
@@ -182,17 +182,10 @@ static void RenderViewsOf(ImageRecord* image)
 // A new image "Glue_n" at 75 dpi, opaque, whatever the New Image settings say; they are put back.
 static ImageRecord* CreatePastedImage(int32_t width, int32_t height)
 {
-    int32_t keptWidth = NewImageWidth, keptHeight = NewImageHeight;
-    int32_t keptXRes = NewImageXRes, keptYRes = NewImageYRes, keptTrans = TransNewImage;
-    NewImageWidth = width, NewImageHeight = height;
-    NewImageXRes = NewImageYRes = 75;
-    TransNewImage = 0;
-    snprintf(NewImageName, sizeof NewImageName, "Glue_%d", (int)PasteCounter++);
-    ImageRecord* image = CreateNewImage() == 0 ? LastNewImage : nullptr;
-    NewImageWidth = keptWidth, NewImageHeight = keptHeight;
-    NewImageXRes = keptXRes, NewImageYRes = keptYRes;
-    TransNewImage = keptTrans;
-    return image;
+    char name[32];
+    snprintf(name, sizeof name, "Glue_%d", (int)PasteCounter++);
+    const NewImageRequest request = {width, height, 75, 75, 0, name};
+    return CreateNewImageWith(&request);
 }
 
 // What a paste of one format came to.
@@ -309,17 +302,21 @@ static FARPROC TwainEntry(const char* name)
 int AcquireTwainToClipboard(HWND window)
 {
     TwainAcquireFn acquire = (TwainAcquireFn)(void*)TwainEntry("TWAIN_AcquireToClipboard");
-    TwainNoSource = 1;
+    TwainFailure = TWAIN_NO_SOURCE;
     if (!acquire) return 0;
     SetLastError(0);
     int got = acquire(window, 0) ? 1 : 0;
-    TwainNoSource = !got && GetLastError() == TWAIN_NO_SOURCE_ERROR;
+    DWORD error = GetLastError();
+    TwainFailure = got                                 ? TWAIN_CANCELLED
+                   : error == TWAIN_NO_SOURCE_ERROR      ? TWAIN_NO_SOURCE
+                   : error == TWAIN_BROKEN_PICTURE_ERROR ? TWAIN_BROKEN_PICTURE
+                                                         : TWAIN_CANCELLED;
     return got;
 }
 
-int TwainFoundNoSource(void)
+int TwainAcquireFailure(void)
 {
-    return TwainNoSource;
+    return TwainFailure;
 }
 
 int SelectTwainSource(HWND window)

@@ -13,9 +13,11 @@ extern const char* TwainLibraryName;   // "eztw32.dll"; tests point it elsewhere
 void ClipboardReset(void);
 
 int AcquireTwainToClipboard(HWND window);
-// After AcquireTwainToClipboard gave nothing: 1 when no source could be opened (no TWAIN
-// library, no source manager, or a source that would not open), 0 when the user cancelled.
-int TwainFoundNoSource(void);
+// Why AcquireTwainToClipboard gave nothing: the user cancelled; no source could be opened (no
+// TWAIN library, no source manager, or a source that would not open); or the source's picture
+// was broken (its header does not fit the block it came in).
+enum { TWAIN_CANCELLED = 0, TWAIN_NO_SOURCE = 1, TWAIN_BROKEN_PICTURE = 2 };
+int TwainAcquireFailure(void);
 int PasteClipboardImage(void);
 int SelectTwainSource(HWND window);
 // 0 when the clipboard took the image as a bitmap; non-zero when it did not.

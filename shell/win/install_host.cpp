@@ -50,15 +50,25 @@ static int WinProgressWait(void)
     return 0;
 }
 
-// Paints go through; an Escape pressed is taken as the stop, and every other message stays in
-// the queue for the task that waits beneath (a dialog's own keys and clicks among them).
+enum { PROGRESS_KEYS_LOOKED = 256 };   // keys taken out at once to look for an Escape among them
+
+// Paints go through; an Escape pressed is taken as the stop wherever it waits among the keys, and
+// every other message stays queued for the task that waits beneath (a dialog's own keys and
+// clicks among them): the keys are taken out and, but for the Escape, put back in their order.
 static int WinProgressLook(void)
 {
     MSG msg;
     int stop = 0;
-    if (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == VK_ESCAPE) {
-        PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
-        stop = 1;
+    MSG keys[PROGRESS_KEYS_LOOKED];
+    int count = 0;
+    while (count < PROGRESS_KEYS_LOOKED && PeekMessageA(&keys[count], nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        count++;
+    for (int i = 0; i < count; i++) {
+        const MSG& key = keys[i];
+        if (!stop && key.message == WM_KEYDOWN && key.wParam == VK_ESCAPE)
+            stop = 1;
+        else
+            PostMessageA(key.hwnd, key.message, key.wParam, key.lParam);
     }
     // A window that paints without validating comes back at once: a few rounds are enough.
     for (int i = 0; i < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); i++) DispatchMessageA(&msg);

@@ -421,7 +421,9 @@ static int CmdAcquireTwain(HWND frame, int32_t)
 {
     ClosePanelBeforeDialog();
     if (!AcquireTwainToClipboard(frame)) {
-        if (TwainFoundNoSource()) ShowNumberedMessage2(23, 0, "No TWAIN source could be opened.");
+        int failure = TwainAcquireFailure();
+        if (failure == TWAIN_NO_SOURCE) ShowNumberedMessage2(23, 0, "No TWAIN source could be opened.");
+        if (failure == TWAIN_BROKEN_PICTURE) ShowNumberedMessage2(110, 0, "The TWAIN source's picture could not be read.");
         return 0;
     }
     PasteClipboardImage();

@@ -1,14 +1,17 @@
 // Area cells applied at a frame: restoring into a view of another size, what a restore copies
-// and what it leaves, the transitional values taking their trends' values, and the mask blend
-// when the keys' shapes do not match.
+// and what it leaves, the transitional values taking their trends' values, the mask blend
+// when the keys' shapes do not match, and a user's run giving back every setting an object set.
 #include <cstring>
 #include <string>
 
 #include "animation/areaapply.h"
+#include "animation/runkeep.h"
 #include "animation/timeline.h"
 #include "animation/trends.h"
 #include "areas/areaobject.h"
 #include "areas/areasettings.h"
+#include "areas/ishape.h"
+#include "areas/pointlists.h"
 #include "areas/selection.h"
 #include "core/memory.h"
 #include "display/colorutil.h"
@@ -20,6 +23,7 @@
 #include "services/filmstate.h"
 #include "services/shellstate.h"
 #include "tests/areas/areatest.h"
+#include "tests/areas/areatoolsettings.h"
 
 namespace {
 
@@ -177,4 +181,39 @@ TEST_F(AreaApplyTest, InterpolatingObjectsTakeTheTrendsAtTheFrame)
     EXPECT_EQ(Feathering, 3);
     FreeAreaObject(o);
     TrendsFreeAll();
+}
+
+// An I-shape object keyed with settings of its own (its outline among them) and applied by a
+// run the user started: the restore puts every setting the object carries into the area tools,
+// and the run's end gives every one of them back as the user had it, the user's outline too.
+TEST_F(AreaApplyTest, AUserRunGivesBackEverySettingAnObjectSets)
+{
+    const int32_t view = AddView(64, 48);
+    auto outline = [](const std::vector<AreaPoint>& points) {
+        PointListFree(&IShapeTemplate);
+        for (const AreaPoint& p : points) AddShapePoint(p.X, p.Y, p.Flag);
+    };
+    SetAreaToolSettings(true);
+    outline({{0, 0, 0}, {1000, 0, 255}, {500, 1000, 255}, {0, 0, 255}});
+    MaskWidth = 64, MaskHeight = 48;
+    const int32_t box[4] = {10, 8, 50, 40};
+    for (int i = 0; i < 4; i++) SelectionBox[i] = box[i];
+    UpdateSelectionRadii();
+    SelectionCentre[0] = 30, SelectionCentre[1] = 24;
+    AreaObject* cell = CreateAreaObject(AREA_ISHAPE);
+    ASSERT_NE(cell, nullptr);
+    const std::string cells = AreaToolSettingsText();
+    SetAreaToolSettings(false);
+    outline({{100, 100, 0}, {900, 100, 255}, {900, 900, 255}, {100, 900, 255}, {100, 100, 255}});
+    const std::string users = AreaToolSettingsText();
+    ASSERT_NE(users, cells);
+    UserRunKeep keep = {};
+    UserRunBegin(&keep);
+    EXPECT_EQ(IShapeTemplate.Count, 0) << "the run starts with none of the user's outline in its way";
+    ASSERT_EQ(RestoreAreaObject(cell, ViewWindow(view), view), 0);
+    EXPECT_EQ(AreaToolSettingsText(), cells);
+    UserRunEnd(&keep);
+    EXPECT_EQ(AreaToolSettingsText(), users);
+    FreeAreaObject(cell);
+    PointListFree(&IShapeTemplate);
 }

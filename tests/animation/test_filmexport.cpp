@@ -17,6 +17,7 @@
 #include "display/palette.h"
 #include "display/quantise.h"
 #include "display/rendercolors.h"
+#include "services/progress.h"
 #include "tests/animation/animmodel.h"
 #include "tests/animation/filmframes.h"
 
@@ -200,6 +201,44 @@ TEST_F(FilmExportTest, MngFailsAtAnEmptySlotAndKeepsTheOldFile)
     EXPECT_EQ(FileText(path), "old");
     ASSERT_FALSE(Recorded.Boxes.empty());
     EXPECT_EQ(Recorded.Boxes.back(), "Unable to write MNG animation frame");
+}
+
+// The user's Stop, pressed once the export's second frame is under way.
+int StopOnSecondFrame(void)
+{
+    if (ProgressState.OverallStep >= 1) RequestProgressAbort();
+    return 0;
+}
+
+// Stop during an export ends it as a failure that leaves the old file as it was and says so;
+// the program takes work again.
+TEST_F(FilmExportTest, AStoppedExportKeepsTheOldFileAndSaysSo)
+{
+    struct Case {
+        const char* What;
+        int (*Export)(const char* fileName);
+        const char* Suffix;
+    } cases[] = {{"GIF", FilmExportGif, ".gif"}, {"MNG", FilmExportMng, ".mng"}};
+    Host.ProgressPump = StopOnSecondFrame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        MakeColourFilm(4);
+        std::string path = Temp(c.Suffix);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("old", f);
+        fclose(f);
+        Recorded = HostRecord{};
+        EXPECT_EQ(c.Export(path.c_str()), 1);
+        EXPECT_TRUE(FileText(path) == "old") << "the old file was replaced";
+        EXPECT_EQ(FileText(SafeTempOf(path)), "") << "a temporary file was left";
+        EXPECT_EQ(MessagesShown(), std::vector<int>{114});
+        if (!Recorded.Details.empty()) EXPECT_EQ(Recorded.Details.back(), path);
+        EXPECT_TRUE(Recorded.Boxes.empty()) << Recorded.Boxes.front();
+        EXPECT_FALSE(IsProgressActive());
+        EXPECT_EQ(ProgressStopRequested, 0);
+        FilmFreeFrames();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "services/filmstate.h"
 #include "services/settings.h"
 #include "tests/animation/animmodel.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 class SeqControlsTest : public AnimModelTest {};
 
@@ -139,7 +140,8 @@ TEST_F(SeqControlsTest, RangeIsClampedOnClosing)
 
 TEST_F(SeqControlsTest, SaveSettingsStandInWhileOpenAndComeBack)
 {
-    SaveType = FILETYPE_TGA, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 60;
+    SaveType = FILETYPE_TGA, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 60, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     SeqType = FILETYPE_JPEG, SeqDepth = SAVEDEPTH_LOSSY, SeqCompress = 0, SeqQuality = 75;
     OutExtn[0] = 0;
     SeqControlsBegin();
@@ -151,9 +153,7 @@ TEST_F(SeqControlsTest, SaveSettingsStandInWhileOpenAndComeBack)
     SeqControlsEnd(1);   // cancelled: the sequence settings stay
     EXPECT_EQ(SeqType, FILETYPE_JPEG);
     EXPECT_EQ(SeqQuality, 75);
-    EXPECT_EQ(SaveType, FILETYPE_TGA);
-    EXPECT_EQ(SaveDepth, SAVEDEPTH_24);
-    EXPECT_EQ(JPEGQuality, 60);
+    EXPECT_EQ(SaveSettingsText(), users);
 
     SeqControlsBegin();
     SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, JPEGQuality = 90;
@@ -161,8 +161,7 @@ TEST_F(SeqControlsTest, SaveSettingsStandInWhileOpenAndComeBack)
     EXPECT_EQ(SeqType, FILETYPE_PNG);
     EXPECT_EQ(SeqDepth, SAVEDEPTH_ALPHA);
     EXPECT_EQ(SeqQuality, 90);
-    EXPECT_EQ(SaveType, FILETYPE_TGA);
-    EXPECT_EQ(SaveCompress, 1);
+    EXPECT_EQ(SaveSettingsText(), users);
 }
 
 // A count changed while the dialog is open reaches every store when it closes, and the range

@@ -395,6 +395,10 @@ TEST_F(TmlTest, TimeLineFilesAreReadWholeOrRefused)
          ", line 4: - Var:\"Depth,9"},
         {"a free text may hold a quote", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glowing\"", "- TextA:\"5\" tall\""}, 0, "",
          "R . . . . . ."},
+        {"a free text without its quotes", {"SRC L:1 F:1 \"a\"", "OP L:1 F:2 \"Glowing\"", "- TextA:bare words"}, 1,
+         ", line 5: - TextA:bare words"},
+        {"a free text with one quote", {"OP L:1 F:2 \"Glowing\"", "- TextC:\"C:\\cut", "- Var:\"Depth\",9"}, 1,
+         ", line 4: - TextC:\"C:\\cut"},
         {"blanks without a line break after the last line", {"SRC L:1 F:1 \"a\"", "  "}, 0, "", "R . . . . . .", true},
     };
     const std::string name = Path.substr(Path.rfind('/') + 1);

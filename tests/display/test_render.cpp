@@ -305,18 +305,22 @@ TEST_F(RenderTest, AMaximisedFittedViewCentresThePictureAndWidensItsRectangle)
     EXPECT_EQ(r.Rgb(8, 3), (std::vector<int>{192, 192, 192}));
     EXPECT_EQ(r.Rgb(9, 3), (std::vector<int>{1, 2, 3}));
     const ViewEntry& v = ViewTable[view];
-    // x0 - 1 x 3 / 7, x1 + (10 - 8) x 3 / 7; rows fill the height already.
+    // The rectangle shows columns X0 to X1 - 1: 4 columns over the 8 pixels 1..8, so
+    // x0 - 1 x 4 / 8 and x1 + (10 - 1 - 8) x 4 / 8; rows fill the height already.
     EXPECT_EQ(v.X0, 0);
-    EXPECT_EQ(v.X1, 3);
+    EXPECT_EQ(v.X1, 4);
     EXPECT_EQ(v.Y0, 0);
-    EXPECT_EQ(v.Y1, 1);
-    ViewTable[view].X0 = 0, ViewTable[view].X1 = 1, ViewTable[view].Zoomed = 1;
+    EXPECT_EQ(v.Y1, 2);
+    ViewTable[view].X0 = 0, ViewTable[view].X1 = 2, ViewTable[view].Zoomed = 1;
     Rendered again(RenderView(view));
-    // 2 x 2 visible at height 4 is 4 wide at 3..6: x0 - 3 x 1 / 3, x1 + (10 - 6) x 1 / 3.
+    // 2 x 2 visible at height 4 is 4 wide at 3..6: x0 - 3 x 2 / 4, x1 + (10 - 1 - 6) x 2 / 4.
+    EXPECT_EQ(again.Rgb(4, 0), (std::vector<int>{255, 0, 0}));   // columns 0 and 1 of the span
+    EXPECT_EQ(again.Rgb(5, 0), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(again.Rgb(6, 0), (std::vector<int>{0, 255, 0}));
     EXPECT_EQ(ViewTable[view].X0, -1);
-    EXPECT_EQ(ViewTable[view].X1, 2);
+    EXPECT_EQ(ViewTable[view].X1, 3);
     EXPECT_EQ(ZoomStack[ZoomStackFindLast(ViewTable[view].Window)].X0, -1);
-    EXPECT_EQ(ZoomStack[ZoomStackFindLast(ViewTable[view].Window)].X1, 2);
+    EXPECT_EQ(ZoomStack[ZoomStackFindLast(ViewTable[view].Window)].X1, 3);
 }
 
 TEST_F(RenderTest, GridAppearsAboveFiveToOne)

@@ -5,11 +5,14 @@
 #include "display/undo.h"
 #include "display/undorows.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/image.h"
+#include "core/lists.h"
 #include "core/memory.h"
 #include "display/imagelist.h"
 #include "display/outline.h"
@@ -99,6 +102,20 @@ int32_t LevelsOf(const ImageRecord* image)
     for (int32_t s = 0; UndoStack && s < UndoStackSlots; s++)
         if (UndoStack[s] && UndoStack[s]->Origin == image) n++;
     return n;
+}
+
+// An in-place resize as the apply drivers run it: a whole-image level of the image, whose place
+// a result of the new size takes. 0, or 1.
+int ResizeInPlace(ImageRecord* image, int32_t width, int32_t height)
+{
+    if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image)) return 1;
+    // The level keeps the old buffers.
+    CurrentUndoCapture->OriginX = -1;
+    ImageRecord* result = MakeViewImage(width, height, "result");
+    ExchangeImageBuffers(image, result);
+    ImageDestroy(result);
+    image->ChangeCount++;
+    return 0;
 }
 
 int32_t OpenView(ImageRecord* image, int32_t width, int32_t height, uint32_t state)
@@ -339,13 +356,7 @@ TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
     ImageRecord* image = MakeListedImage(8, 6, "grown");
     int32_t view = OpenView(image, 8, 6, VIEWWIN_MDI_CHILD);
     KeepAspect = 1;
-    ASSERT_EQ(CaptureUndo(0, 0, 7, 5, image), 0);
-    // The operation's result takes the image's place; the level keeps the old buffers.
-    CurrentUndoCapture->OriginX = -1;
-    ImageRecord* result = MakeViewImage(16, 12, "result");
-    ExchangeImageBuffers(image, result);
-    ImageDestroy(result);
-    image->ChangeCount++;
+    ASSERT_EQ(ResizeInPlace(image, 16, 12), 0);
     ImageSizeChanged = 0;
     ASSERT_EQ(UndoToChosenLevel(0), 0);
     EXPECT_EQ(image->Width, 8);
@@ -357,6 +368,110 @@ TEST_F(UndoTest, UndoOfAnInPlaceResizeExchangesTheWholeImage)
     ASSERT_EQ(DeUndoToChosenLevel(0), 0);
     EXPECT_EQ(image->Width, 16);
     EXPECT_EQ(image->Height, 12);
+}
+
+namespace {
+
+// The fields of an image that a restore leaves alone (all but its buffers, size, resolution,
+// alpha flag, change count, its master's call to composite again, its annotation's block and
+// the image it was made from), by name.
+std::string KeptFieldsText(const ImageRecord* image)
+{
+    auto n = [](int64_t v) { return std::to_string(v); };
+    auto at = [](const void* p) { return std::to_string((uintptr_t)p); };
+    uint32_t palette = 0;
+    for (int i = 0; i < 256; i++) palette = palette * 31 + image->PaletteRed[i] + 3 * image->PaletteGreen[i] + 7 * image->PaletteBlue[i];
+    return std::string(image->Name) + " of " + image->MasterName + "; master " + n(image->IsMaster) + " layer " +
+           n(image->IsLayer) + " #" + n(image->LayerNumber) + " at " + n(image->OffsetX) + "," + n(image->OffsetY) +
+           " mode " + n(image->TransferMode) + " flags " + n(image->Flags) + " opacity " + n(image->Opacity) + " factor " +
+           n(image->Factor) + " of " + at(image->Master) + " layers " + at(image->Layers) + " reserved " +
+           n(image->LayerReserved1) + "," + n(image->LayerReserved2) + "; origin at " + n(image->OriginX) + "," +
+           n(image->OriginY) + "; file " + image->FileName + " " + image->FormatName + " " + n(image->BitsPerPixel) + " bits, undone " + n(image->Undone) + ", frame " +
+           n(image->AnimFrame) + ", compression " + n(image->Compression) + ", quality " + n(image->Quality) +
+           ", type " + n(image->FileType) + "; by " + image->Author + " (c) " + image->Copyright + "; " +
+           n(image->Reserved) + "; palette " + n(palette);
+}
+
+std::string PixelBytes(ImageRecord* image)
+{
+    if (ImageLock(image)) return "";
+    std::string bytes((const char*)image->Pixels, (size_t)image->Width * image->Height * 4);
+    ImageUnlock(image);
+    return bytes;
+}
+
+// Something the messages pumped while a restore runs did to the image's fields.
+ImageRecord* Scribbled;
+void Scribble(void)
+{
+    ImageRecord* i = Scribbled;
+    if (!i) return;
+    snprintf(i->Name, sizeof i->Name, "renamed");
+    snprintf(i->FileName, sizeof i->FileName, "elsewhere.png");
+    i->IsLayer = 0, i->LayerNumber = 9, i->OffsetX = -7, i->OffsetY = 77, i->TransferMode = 5;
+    i->Flags = 0, i->Opacity = 10, i->Factor = 20, i->Master = nullptr, i->AnimFrame = 3, i->FileType = 1;
+    i->PaletteGreen[9] = (uint8_t)(i->PaletteGreen[9] + 1);
+    // An annotation written meanwhile may take a larger block: the old one is freed.
+    if (i->Annotation && MemSizeOf(i->Annotation) < 4096 && ImageAllocAnnotation(i, 4096) == 0)
+        snprintf(i->Annotation, 4096, "written meanwhile");
+}
+
+ListNode LayerNode;
+ListNode* ScribbleAndFindNode(ImageRecord*)
+{
+    Scribble();
+    return &LayerNode;
+}
+
+}  // namespace
+
+// A layer's levels restored, of a region (whose rows are exchanged under a progress that pumps
+// the messages) and of the whole image (for which the layer's node is looked up): whatever
+// changed the layer's fields meanwhile, the undo leaves each field of its record as it was
+// but what the restores are for, and undoes the change count; the master composites again.
+TEST_F(UndoTest, TheRecordComesBackWholeButForWhatTheRestoresChange)
+{
+    struct Case {
+        const char* Name;
+        bool Whole;
+    } cases[] = {{"a region level", false}, {"a whole-image level", true}};
+    for (const Case& c : cases) {
+        ImageRecord* master = MakeListedImage(12, 10, "master");
+        ImageRecord* layer = MakeListedImage(8, 6, "layer");
+        snprintf(layer->MasterName, sizeof layer->MasterName, "master");
+        snprintf(layer->FileName, sizeof layer->FileName, "layer.png");
+        snprintf(layer->FormatName, sizeof layer->FormatName, "PNG");
+        snprintf(layer->Author, sizeof layer->Author, "someone");
+        layer->IsLayer = 1, layer->LayerNumber = 2, layer->OffsetX = 3, layer->OffsetY = 4;
+        layer->TransferMode = 16, layer->Flags = 1, layer->Opacity = 60, layer->Factor = 70, layer->Master = master;
+        layer->BitsPerPixel = 24, layer->AnimFrame = -1, layer->Compression = 1, layer->Quality = 80;
+        layer->FileType = 11, layer->Reserved = 5;
+        ASSERT_EQ(ImageAllocAnnotation(layer, 400), 0);
+        const std::string pixels = PixelBytes(layer);
+        ASSERT_EQ(c.Whole ? ResizeInPlace(layer, 16, 12) : Operate(layer, 1, 1, 5, 4, 200), 0);
+        const std::string kept = KeptFieldsText(layer);
+        master->LayersChanged = layer->LayersChanged = 0;
+        Scribbled = layer;
+        Host.ProgressPump = [] {
+            Scribble();
+            return 0;
+        };
+        DisplayHooks.LayerFindNode = ScribbleAndFindNode;
+        EXPECT_EQ(UndoToChosenLevel(0), 0) << c.Name;
+        Scribbled = nullptr;
+        DisplayHooksReset();
+        InstallHostRecorder();
+        EXPECT_EQ(KeptFieldsText(layer), kept) << c.Name;
+        EXPECT_EQ(layer->ChangeCount, 0) << c.Name;
+        EXPECT_EQ(layer->Width, 8) << c.Name;
+        EXPECT_TRUE(PixelBytes(layer) == pixels) << c.Name;
+        EXPECT_EQ(layer->LayersChanged, c.Whole ? 1u : 0u) << c.Name;
+        EXPECT_EQ(master->LayersChanged, 1u) << c.Name;
+        EXPECT_STREQ(layer->Annotation, "written meanwhile") << c.Name << ": the block the annotation has now";
+        UndoFreeAll();
+        UndoReset();
+        UndoLevels = 20;
+    }
 }
 
 TEST_F(UndoTest, ARegionLevelOfAnImageThatShrankIsClipped)

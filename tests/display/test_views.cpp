@@ -108,8 +108,8 @@ TEST_F(ViewTest, NewViewsAreSizedByTheSmallImagePreference)
         uint16_t Zoomed;
         int32_t ClientWidth, ClientHeight;
     } cases[] = {
-        // margin 35, factor 0.7: the rectangle grows to -34..83 by -27..66 and shows 1:1
-        {1, 50, 40, 2, 117, 93},
+        // margin 35, factor 0.7: the rectangle grows to -35..85 by -28..68 and shows 1:1
+        {1, 50, 40, 2, 120, 96},
         {1, 300, 200, 0, 300, 200},
         {0, 50, 40, 0, 120, 96},   // 120 window pixels across
         {0, 240, 100, 0, 120, 50},
@@ -121,7 +121,7 @@ TEST_F(ViewTest, NewViewsAreSizedByTheSmallImagePreference)
         EXPECT_EQ(e.Zoomed, c.Zoomed) << c.Width;
         EXPECT_EQ(FakeClientWidth(w), c.ClientWidth) << c.Width;
         EXPECT_EQ(FakeClientHeight(w), c.ClientHeight) << c.Width;
-        if (c.Zoomed) EXPECT_EQ(e.X0 * 1000 + e.X1, -34 * 1000 + 83);
+        if (c.Zoomed) EXPECT_EQ(e.X0 * 1000 + e.X1, -35 * 1000 + 85);
     }
 }
 

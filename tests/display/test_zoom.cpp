@@ -3,8 +3,12 @@
 // view, the fixed view sizes and fitting a frame to its image's aspect.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/image.h"
 #include "core/memory.h"
+#include "display/render.h"
+#include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "services/shellstate.h"
 #include "display/views.h"
@@ -41,11 +45,11 @@ TEST_F(ViewTest, ZoomRectanglesMapIntoTheImage)
         int32_t X0, Y0, X1, Y1;       // window rectangle in a 400 x 300 client of 800 x 600
         int32_t Expected[4];
     } cases[] = {
-        {200, 150, 200, 150, {199, 149, 599, 449}},   // a click: a quarter of the client around it
-        {201, 151, 199, 149, {197, 147, 597, 447}},   // still a click, about the first corner in order
-        {0, 0, 10, 10, {0, 0, 19, 19}},               // a drag
-        {-50, -50, 900, 700, {0, 0, 799, 599}},       // clamped to the client
-        {350, 280, 10, 20, {19, 39, 699, 559}},       // corners put in order
+        {200, 150, 200, 150, {200, 150, 600, 450}},   // a click: a quarter of the client around it
+        {201, 151, 199, 149, {198, 148, 598, 448}},   // still a click, about the first corner in order
+        {0, 0, 10, 10, {0, 0, 20, 20}},               // a drag
+        {-50, -50, 900, 700, {0, 0, 800, 600}},       // clamped to the client: all of the image
+        {350, 280, 10, 20, {20, 40, 700, 560}},       // corners put in order
     };
     for (const Case& c : cases) {
         HostWindow w = ViewOf(800, 600, 400, 300);
@@ -55,6 +59,88 @@ TEST_F(ViewTest, ZoomRectanglesMapIntoTheImage)
         EXPECT_EQ(EntryOf(w).NeedsRender, 1);
         EXPECT_EQ(ZoomStack[ZoomStackFindLast(w)].Kind, ZOOM_IN);
         EXPECT_EQ(FakeOf(w)->ScrollShown[0], 1);
+    }
+}
+
+// Zoom steps a user takes one after another (the tool's click in the bottom right corner and
+// in the middle, a drag over the whole client, a tenth and a fifth in, back out, zoom off),
+// each scrolled to the right and bottom ends. At every step the columns the render shows are
+// X0 up to X1 - 1, the pixel under every window column is the one shown there, and at the
+// ends, or where the step reached the client's far corner, the client's last column and row
+// show the image's last ones.
+TEST_F(ViewTest, EveryZoomStepShowsItsSpanAndReachesTheImagesLastColumnAndRow)
+{
+    enum { CLICK, WHOLE, TENTH, FIFTH, OUT, OFF };
+    struct Step {
+        int Kind;
+        int32_t X, Y;   // a click in a client of Width x Height: 0 its middle, -1 its far corner
+    };
+    const Step steps[] = {{CLICK, -1, -1}, {CLICK, 0, 0}, {TENTH, 0, 0}, {OFF, 0, 0},   {WHOLE, 0, 0},
+                          {FIFTH, 0, 0},   {OFF, 0, 0},   {TENTH, 0, 0}, {CLICK, 1, 1}, {OUT, 0, 0},
+                          {OUT, 0, 0},     {CLICK, -1, -1}};
+    struct Case {
+        int32_t ImageWidth, ImageHeight, Width, Height;
+    } cases[] = {
+        {320, 240, 320, 240},   // one to one
+        {800, 600, 400, 300},   // reduced
+        {100, 80, 300, 240},    // magnified
+        {641, 479, 400, 300},   // odd sizes
+    };
+    for (const Case& c : cases) {
+        HostWindow w = ViewOf(c.ImageWidth, c.ImageHeight, c.Width, c.Height);
+        std::vector<int32_t> columns((size_t)c.Width), rows((size_t)c.Height);
+        for (size_t k = 0; k < sizeof steps / sizeof steps[0]; k++) {
+            const Step& s = steps[k];
+            int32_t x = s.X < 0 ? c.Width - 1 : s.X == 0 ? c.Width / 2 : s.X;
+            int32_t y = s.Y < 0 ? c.Height - 1 : s.Y == 0 ? c.Height / 2 : s.Y;
+            if (s.Kind == CLICK) ViewZoomInToRect(w, x, y, x, y);
+            if (s.Kind == WHOLE) ViewZoomInToRect(w, -5, -5, c.Width + 5, c.Height + 5);
+            if (s.Kind == TENTH) ViewZoomIn10(w);
+            if (s.Kind == FIFTH) ViewZoomIn20(w);
+            if (s.Kind == OUT) ViewZoomOut(w);
+            if (s.Kind == OFF) ViewZoomOff(w);
+            ViewEntry& e = ViewTable[ViewIndexFromWindow(w)];
+            SCOPED_TRACE(::testing::Message() << c.ImageWidth << "x" << c.ImageHeight << " step " << k << ": " << e.X0
+                                              << "," << e.Y0 << " " << e.X1 << "," << e.Y1);
+            if (s.Kind == OFF) continue;
+            ASSERT_EQ(e.Zoomed, ZOOM_IN);
+            // A step that reached the client's far corner keeps the image's corner in sight there.
+            const bool corner = (s.Kind == CLICK && s.X < 0) || s.Kind == WHOLE;
+            for (int scrolled = 0; scrolled < 2; scrolled++) {
+                RenderMapZoomed(columns.data(), c.Width, e.X0, e.X1, c.ImageWidth);
+                RenderMapZoomed(rows.data(), c.Height, e.Y0, e.Y1, c.ImageHeight);
+                EXPECT_EQ(columns[0], e.X0);
+                EXPECT_EQ(rows[0], e.Y0);
+                // Magnified, every column of the span is shown; reduced, some are passed over.
+                const bool magnified = e.X1 - e.X0 <= c.Width && e.Y1 - e.Y0 <= c.Height;
+                for (int32_t i = 1; magnified && i < c.Width; i++)
+                    ASSERT_TRUE(columns[i] == columns[i - 1] || columns[i] == columns[i - 1] + 1) << "column " << i;
+                for (int32_t i = 0; i < c.Width; i++)
+                    ASSERT_EQ(MapWindowToImage(i, c.ImageWidth, c.Width, 0, e.X0, e.X1), columns[i]) << "column " << i;
+                for (int32_t i = 0; i < c.Height; i++)
+                    ASSERT_EQ(MapWindowToImage(i, c.ImageHeight, c.Height, 0, e.Y0, e.Y1), rows[i]) << "row " << i;
+                if (scrolled || corner) {
+                    const char* what = scrolled ? "scrolled" : "the corner";
+                    EXPECT_EQ(e.X1, c.ImageWidth) << what;
+                    EXPECT_EQ(e.Y1, c.ImageHeight) << what;
+                    if (magnified) EXPECT_EQ(columns[c.Width - 1], c.ImageWidth - 1) << what;
+                    if (magnified) EXPECT_EQ(rows[c.Height - 1], c.ImageHeight - 1) << what;
+                    // A side that shows the whole image has its bar without a position.
+                    if (e.X0 > 0) EXPECT_EQ(ZoomScrollPosition(e.X0, e.X1, c.ImageWidth), 1000) << what;
+                    if (e.Y0 > 0) EXPECT_EQ(ZoomScrollPosition(e.Y0, e.Y1, c.ImageHeight), 1000) << what;
+                } else if (magnified) {
+                    EXPECT_EQ(columns[c.Width - 1], e.X1 - 1);
+                    EXPECT_EQ(rows[c.Height - 1], e.Y1 - 1);
+                }
+                if (scrolled) break;
+                int32_t x0 = e.X0, y0 = e.Y0;
+                e.NeedsRender = 0;   // rendered: the view takes the scroll bars again
+                ViewScroll(w, VIEW_HSCROLL, SCROLL_BOTTOM, 0);
+                ViewScroll(w, VIEW_VSCROLL, SCROLL_BOTTOM, 0);
+                ViewScroll(w, VIEW_VSCROLL, SCROLL_END, 0);
+                if (corner) EXPECT_TRUE(e.X0 == x0 && e.Y0 == y0) << "the corner was in sight: nothing to scroll";
+            }
+        }
     }
 }
 
@@ -99,7 +185,7 @@ TEST_F(ViewTest, ZoomingOutAWholeImageWidensItAndAClickStepsBack)
     HostWindow w = ViewOf(400, 300, 400, 300);
     ViewZoomOut(w);   // a quarter of the client on each side
     EXPECT_EQ(EntryOf(w).Zoomed, ZOOM_OUT);
-    EXPECT_EQ(RectOf(w, 0) * 1000 + RectOf(w, 2), -99 * 1000 + 498);
+    EXPECT_EQ(RectOf(w, 0) * 1000 + RectOf(w, 2), -100 * 1000 + 500);
     int32_t once = RectOf(w, 0);
     ViewZoomOut(w);
     EXPECT_LT(RectOf(w, 0), once);

@@ -37,6 +37,20 @@ inline void Set32(Bytes& b, size_t at, uint32_t v)
     for (int i = 0; i < 4; i++) b[at + i] = (uint8_t)(v >> (8 * i));
 }
 
+// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
+// Empty when the file does not end with an index.
+inline Bytes WithoutIndex(const Bytes& file)
+{
+    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
+        if (file[at] == 'i' && file[at + 1] == 'd' && file[at + 2] == 'x' && file[at + 3] == '1' &&
+            at + 8 + Get32(file, at + 4) == file.size()) {
+            Bytes cut(file.begin(), file.begin() + (long)at);
+            Set32(cut, 4, (uint32_t)cut.size() - 8);
+            return cut;
+        }
+    return Bytes();
+}
+
 // A chunk with data, or a list ("RIFF" or "LIST") with its type and children. Name tells the
 // chunk apart in a test ("strh 0"); the id serves when it is empty.
 struct Node {

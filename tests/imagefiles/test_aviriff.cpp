@@ -2,7 +2,9 @@
 // tests' own film pass; every length of the RIFF tree changed, a lost stream header or format,
 // a frame too large or without size, stream numbers the file lacks, short frames and cut files
 // are refused with the one message that says what is wrong, naming the file. Uncompressed
-// frames read from the file through its index or its movie list, as ffmpeg decodes them.
+// frames read from the file through its index or its movie list, as ffmpeg decodes them; the
+// chunks that decode a compressed frame, from its key frame or the frame a decoder holds.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -244,7 +246,8 @@ TEST_F(AviRiffTest, TheLoaderSaysOnceWhatIsWrongWithTheFile)
     }
 }
 
-// The fuzz target's corpus: the tests' film, with and without its index.
+// The fuzz target's corpus: the tests' film, with and without its index, and with its frames
+// said to be compressed.
 TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
 {
     std::string folder = BuildDir() + "/fuzz-corpus/fuzz_avi";
@@ -252,6 +255,9 @@ TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
     Built film = avitree::Film();
     WriteBytes(folder + "/film.avi", film.File);
     WriteBytes(folder + "/unindexed.avi", Renamed(film.File, film.Start["idx1"], "JUNK"));
+    Bytes compressed = film.File;
+    memcpy(compressed.data() + film.Start["strf 0"] + 8 + 16, "cvid", 4);
+    WriteBytes(folder + "/compressed.avi", compressed);
 }
 
 // ---- Uncompressed frames read from the file ----
@@ -276,19 +282,6 @@ static Bytes StoredFrame(const std::string& path, int32_t index, int32_t* rc)
     Bytes rgb = image ? Rgb(image) : Bytes();
     if (image) ImageDestroy(image);
     return rgb;
-}
-
-// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
-static Bytes WithoutIndex(const Bytes& file)
-{
-    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
-        if (file[at] == 'i' && file[at + 1] == 'd' && file[at + 2] == 'x' && file[at + 3] == '1' &&
-            at + 8 + Get32(file, at + 4) == file.size()) {
-            Bytes cut(file.begin(), file.begin() + (long)at);
-            Set32(cut, 4, (uint32_t)cut.size() - 8);
-            return cut;
-        }
-    return Bytes();
 }
 
 // Every frame of ffmpeg's uncompressed files, of each depth and either way up, with a sound
@@ -324,7 +317,7 @@ TEST_F(AviRiffTest, EveryUncompressedFrameReadsAsFfmpegDecodesIt)
             Bytes theirs = ReadBytes(decoded);
             ASSERT_EQ(theirs.size(), count * frameBytes) << codec;
             for (uint8_t& v : theirs) v &= c.Kept;
-            Bytes cut = WithoutIndex(ReadBytes(made));
+            Bytes cut = avitree::WithoutIndex(ReadBytes(made));
             ASSERT_FALSE(cut.empty()) << codec;
             std::string unindexed = Temp(".avi");
             WriteBytes(unindexed, cut);
@@ -348,6 +341,17 @@ TEST_F(AviRiffTest, EveryUncompressedFrameReadsAsFfmpegDecodesIt)
         }
 }
 
+// The film with frame 1 emptied, in its chunk and its index entry: its bytes become a sound
+// chunk after it, as every chunk of a movie list without an index names a stream.
+static Bytes WithFrame1Dropped(const Built& film)
+{
+    size_t frame1 = film.Start.at("frame 1"), index = film.Start.at("idx1") + 8;
+    Bytes dropped = Renamed(Changed(film.File, frame1 + 4, 0), frame1 + 8, "01wb");
+    Set32(dropped, frame1 + 12, 8 * 6 * 3 - 8);
+    Set32(dropped, index + 2 * 16 + 12, 0);
+    return dropped;
+}
+
 // The tests' film: a dropped frame (an empty chunk) is the frame before it, through the index
 // and without one; a first frame dropped has none before it; a chunk whose header is not
 // where the index puts it, a file compressed or gone, and a frame before the first, give no
@@ -356,12 +360,8 @@ TEST_F(AviRiffTest, DroppedFramesAndChunksTheIndexMisplacesAreHeldToTheFile)
 {
     Built film = avitree::Film();
     const Bytes& f = film.File;
-    size_t frame1 = film.Start["frame 1"], index = film.Start["idx1"] + 8, video = film.Start["strf 0"] + 8;
-    // Frame 1 emptied: its bytes become a sound chunk after it, as every chunk of a movie list
-    // without an index names a stream.
-    Bytes droppedChunk = Renamed(Changed(f, frame1 + 4, 0), frame1 + 8, "01wb");
-    Set32(droppedChunk, frame1 + 12, 8 * 6 * 3 - 8);
-    Set32(droppedChunk, index + 2 * 16 + 12, 0);
+    size_t index = film.Start["idx1"] + 8, video = film.Start["strf 0"] + 8;
+    Bytes droppedChunk = WithFrame1Dropped(film);
     Bytes first = Renamed(Changed(f, film.Start["frame 0"] + 4, 0), film.Start["frame 0"] + 8, "01wb");
     Set32(first, film.Start["frame 0"] + 12, 8 * 6 * 3 - 8);
     Set32(first, index + 12, 0);
@@ -417,4 +417,105 @@ TEST_F(AviRiffTest, AFrameWithoutMemoryIsMessage22)
     MemFailAfter = -1;
     EXPECT_EQ(dib, nullptr);
     EXPECT_EQ(bytes, 0u);
+}
+
+// ---- A compressed frame's chain ----
+
+// What the chain's reader gave, step by step, and a step after which it is told to stop.
+struct ChainSeen {
+    std::vector<std::vector<int32_t>> Steps;   // frame, first, chunk bytes
+    std::vector<Bytes> Chunks;
+    Bytes Format;
+    uint32_t Handler = 0;
+    size_t StopAfter = 0;   // 0 never
+};
+
+static int32_t SeeChainStep(void* context, const AviChainStep* step)
+{
+    ChainSeen* seen = (ChainSeen*)context;
+    seen->Steps.push_back({step->Frame, step->First, (int32_t)step->ChunkBytes});
+    seen->Chunks.push_back(Bytes(step->Chunk, step->Chunk + step->ChunkBytes));
+    seen->Format.assign(step->Format, step->Format + step->FormatBytes);
+    seen->Handler = step->Handler;
+    return seen->StopAfter && seen->Steps.size() == seen->StopAfter ? 77 : 0;
+}
+
+// The tests' film with Cinepak's four letters for its frames, and each frame's key flag in the
+// index as given (the sound's entry stays).
+static Bytes CompressedFilm(const Built& film, const Bytes& file, bool key1, bool key2)
+{
+    Bytes out = file;
+    memcpy(out.data() + film.Start.at("strf 0") + 8 + 16, "cvid", 4);
+    memcpy(out.data() + film.Start.at("strh 0") + 8 + 4, "cvid", 4);
+    size_t flags = film.Start.at("idx1") + 8 + 4;
+    Set32(out, flags + 2 * 16, key1 ? 0x10 : 0);
+    Set32(out, flags + 4 * 16, key2 ? 0x10 : 0);
+    return out;
+}
+
+// The frames that decode a compressed one: from the key frame the index flags at or before it,
+// frame 0 without an index; from the frame after the one a decoder holds when no key frame
+// lies between; a dropped frame given with no bytes. Each chunk as the file holds it, with the
+// stream's format and handler; damage, frames the stream lacks and uncompressed frames give
+// no step.
+TEST_F(AviRiffTest, TheChainOfACompressedFrameStartsAtItsKeyFrameOrAfterTheFrameHeld)
+{
+    Built film = avitree::Film();
+    size_t index = film.Start["idx1"] + 8;
+    Bytes deltas = CompressedFilm(film, film.File, false, false);
+    Bytes unindexed = Renamed(deltas, film.Start["idx1"], "JUNK");
+    typedef std::vector<std::vector<int32_t>> Steps;
+    const int32_t whole = 8 * 6 * 3;
+    struct Case {
+        const char* What;
+        Bytes File;
+        int32_t Index;
+        int32_t Held;
+        int32_t Rc;
+        Steps Want;
+    } cases[] = {
+        {"every frame a key frame", CompressedFilm(film, film.File, true, true), 2, -1, 0, {{2, 1, whole}}},
+        {"delta frames", deltas, 2, -1, 0, {{0, 1, whole}, {1, 0, whole}, {2, 0, whole}}},
+        {"the frame before held", deltas, 2, 1, 0, {{2, 0, whole}}},
+        {"the key frame held", deltas, 2, 0, 0, {{1, 0, whole}, {2, 0, whole}}},
+        {"the frame itself held", deltas, 1, 1, 0, {{0, 1, whole}, {1, 0, whole}}},
+        {"a later frame held", deltas, 1, 2, 0, {{0, 1, whole}, {1, 0, whole}}},
+        {"a key frame between", CompressedFilm(film, film.File, false, true), 2, 0, 0, {{2, 1, whole}}},
+        {"the key frame asked for", CompressedFilm(film, film.File, true, false), 1, 0, 0, {{1, 1, whole}}},
+        {"no index", unindexed, 2, -1, 0, {{0, 1, whole}, {1, 0, whole}, {2, 0, whole}}},
+        {"no index, the frame before held", unindexed, 2, 1, 0, {{2, 0, whole}}},
+        {"frame 1 dropped", CompressedFilm(film, WithFrame1Dropped(film), false, false), 2, -1, 0,
+         {{0, 1, whole}, {1, 0, 0}, {2, 0, whole}}},
+        {"a frame past the last", deltas, 3, -1, AVIFRAME_NONE, {}},
+        {"a frame before the first", deltas, -1, -1, AVIFRAME_NONE, {}},
+        {"uncompressed frames", film.File, 0, -1, AVIFRAME_NONE, {}},
+        {"an index entry of another size", Changed(deltas, index + 2 * 16 + 12, whole + 2), 2, -1, 110, {{0, 1, whole}}},
+        {"a damaged file", Renamed(deltas, 8, "AVIX"), 0, -1, 17, {}},
+    };
+    int32_t inUse = MemBytesInUse();
+    Bytes format(film.File.begin() + (long)film.Start["strf 0"] + 8, film.File.begin() + (long)film.Start["strf 0"] + 48);
+    memcpy(format.data() + 16, "cvid", 4);
+    for (const Case& c : cases) {
+        ChainSeen seen;
+        EXPECT_EQ(AviReadCompressedChain(Write(c.File).c_str(), c.Index, c.Held, SeeChainStep, &seen), c.Rc) << c.What;
+        EXPECT_EQ(seen.Steps, c.Want) << c.What;
+        for (size_t i = 0; i < seen.Steps.size() && c.Rc == 0; i++) {
+            int32_t frame = seen.Steps[i][0];
+            EXPECT_TRUE(seen.Chunks[i] == (seen.Steps[i][2] ? avitree::Frame(frame) : Bytes())) << c.What << " " << frame;
+        }
+        if (!seen.Steps.empty()) {
+            EXPECT_TRUE(seen.Format == format) << c.What;
+            EXPECT_EQ(seen.Handler, 0x64697663u) << c.What;
+        }
+    }
+    // The walk ends where the visitor says, with its result.
+    ChainSeen seen;
+    seen.StopAfter = 2;
+    EXPECT_EQ(AviReadCompressedChain(Write(deltas).c_str(), 2, -1, SeeChainStep, &seen), 77);
+    EXPECT_EQ(seen.Steps, (Steps{{0, 1, whole}, {1, 0, whole}}));
+    EXPECT_EQ(AviReadCompressedChain(Temp("-missing.avi").c_str(), 0, -1, SeeChainStep, &seen), 6);
+    MemFailAfter = 0;
+    EXPECT_EQ(AviReadCompressedChain(Write(deltas).c_str(), 0, -1, SeeChainStep, &seen), 22);
+    MemFailAfter = -1;
+    EXPECT_EQ(MemBytesInUse(), inUse) << "the chunks' and the format's blocks were given back";
 }

@@ -29,6 +29,7 @@
 #include "services/settings.h"
 #include "tests/imagefiles/animtest.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 namespace {
 
@@ -735,9 +736,10 @@ TEST_F(ElfTest, SaveCommands)
     MemFailAfter = -1;
     EXPECT_EQ(ReadBytes(elf), saved);
 
-    SaveType = FILETYPE_PNG;
+    SaveType = FILETYPE_PNG, SaveDepth = 0, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     EXPECT_EQ(SaveElfFileAs(master), 1);
-    EXPECT_EQ(SaveType, FILETYPE_PNG);
+    EXPECT_EQ(SaveSettingsText(), users);
     ImageRecord* plain = ImageCreate(2, 2, "test");
     EXPECT_EQ(SaveElfFile(plain), 1);
     EXPECT_EQ(SaveElfFileAs(plain), 1);

@@ -18,6 +18,7 @@
 #include "imagefiles/moduleloader.h"
 #include "imagefiles/saveimage.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ TEST_F(JpegPreviewTest, CompressionWritesItsOwnTemporaryFileAndRemovesItOnClose)
     // Someone's file of the name the preview would take first is not touched.
     std::string theirs = Folder + "/qvjpgtfi0.jpg";
     WriteBytes(theirs, Bytes{'m', 'i', 'n', 'e'});
-    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, JPEGQuality = 40;
+    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, SaveCompress = 1, JPEGQuality = 40, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     JpegPreview.Source = source;
     JpegPreview.SourceSize = 64 * 48 * 3;
     JpegPreview.SavedQuality = 40;
@@ -184,8 +186,7 @@ TEST_F(JpegPreviewTest, CompressionWritesItsOwnTemporaryFileAndRemovesItOnClose)
     // The save leaves the source as it was and the save settings as they were.
     EXPECT_EQ(source->ChangeCount, 3);
     EXPECT_STREQ(source->FileName, "");
-    EXPECT_EQ(SaveType, FILETYPE_PNG);
-    EXPECT_EQ(SaveDepth, SAVEDEPTH_ALPHA);
+    EXPECT_EQ(SaveSettingsText(), users);
     ASSERT_NE(JpegPreview.Compressed, nullptr);
     ASSERT_NE(JpegPreview.Delta, nullptr);
     EXPECT_EQ(JpegPreview.Delta->Width, 64);

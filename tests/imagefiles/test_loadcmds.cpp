@@ -27,6 +27,7 @@
 #include "services/settings.h"
 #include "services/shellstate.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 class LoadCommandsTest : public FormatTest {
 protected:
@@ -151,11 +152,16 @@ TEST_F(LoadCommandsTest, AFailedSaveKeepsTheImageAsItWas)
     EXPECT_STREQ(RecentFiles[0], "");
     EXPECT_EQ(MessagesShown(), std::vector<int>({103}));
     ImageDestroy(image);
-    // Natively there is no dialog: the command saves nothing and says so through the count.
+    // Natively there is no dialog: the command saves nothing and says so through the count; the
+    // settings it proposed for the picture (PNG with alpha) give way to the last save's again.
     image = MakeImage(4, 4, Grey);
     image->ChangeCount = 1;
+    image->HasAlpha = 1;
+    SaveType = FILETYPE_BMP, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     EXPECT_EQ(SaveImageAsCommand(image), 0);
     EXPECT_EQ(image->ChangeCount, 1);
+    EXPECT_EQ(SaveSettingsText(), users);
     ImageDestroy(image);
 }
 
@@ -165,8 +171,9 @@ TEST_F(LoadCommandsTest, SequenceFramesAreNumberedAndSavedWithTheSequenceSetting
     snprintf(OutPath, sizeof OutPath, "seq");
     snprintf(OutName, sizeof OutName, "frame");
     snprintf(OutExtn, sizeof OutExtn, "tga");
-    SeqType = FILETYPE_TGA, SeqDepth = 24, SeqCompress = 0;
-    SaveType = FILETYPE_PNG, SaveDepth = 5, SaveCompress = 1, JPEGQuality = 50;
+    SeqType = FILETYPE_TGA, SeqDepth = 24, SeqCompress = 0, SeqQuality = 80;
+    SaveType = FILETYPE_PNG, SaveDepth = 5, SaveCompress = 1, JPEGQuality = 50, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     TimeLineModel.CurrentFrame = 4;
     SequenceCounter = 3;
     ASSERT_EQ(SaveSequenceFrame(image), 0);
@@ -175,17 +182,17 @@ TEST_F(LoadCommandsTest, SequenceFramesAreNumberedAndSavedWithTheSequenceSetting
     ASSERT_GT(tga.size(), 18u);
     EXPECT_EQ(tga[2], 2);    // uncompressed true colour
     EXPECT_EQ(tga[16], 24);
-    EXPECT_EQ(SaveType * 1000 + SaveDepth * 100 + SaveCompress * 10, FILETYPE_PNG * 1000 + 500 + 10);
-    EXPECT_EQ(JPEGQuality, 50);
+    EXPECT_EQ(SaveSettingsText(), users);
     // A remote command's path is used as it is.
     SequencePathIsRemote = 1;
     snprintf(SequencePath, sizeof SequencePath, "given.bmp");
     SeqType = FILETYPE_BMP;
     ASSERT_EQ(SaveSequenceFrame(image), 0);
     EXPECT_TRUE(Exists("given.bmp"));
+    EXPECT_EQ(SaveSettingsText(), users);
     SeqType = 99;
     EXPECT_EQ(SaveSequenceFrame(image), 1);
-    EXPECT_EQ(SaveType, FILETYPE_PNG);
+    EXPECT_EQ(SaveSettingsText(), users);
     ImageDestroy(image);
 }
 

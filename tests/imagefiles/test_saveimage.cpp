@@ -13,6 +13,7 @@
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 class SaveImageTest : public FormatTest {};
 
@@ -198,11 +199,12 @@ TEST_F(SaveImageTest, ResaveInOwnFormatKeepsFullColor)
     image = LoadPath(path);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->BitsPerPixel, 24);
-    SaveType = 0, SaveDepth = 7;
+    image->Compression = 0, image->Quality = 90;
+    SaveType = 0, SaveDepth = 7, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     ASSERT_EQ(ResaveImageInOwnFormat(image), 0);
     EXPECT_EQ(FileDepth(ReadBytes(path)), 2);   // RGB, not a palette
-    EXPECT_EQ(SaveType, 0);                     // the settings are put back
-    EXPECT_EQ(SaveDepth, 7);
+    EXPECT_EQ(SaveSettingsText(), users);       // the settings are put back
     ImageDestroy(image);
 }
 

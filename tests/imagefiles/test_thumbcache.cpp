@@ -21,6 +21,7 @@
 #include "imagefiles/thumbcache.h"
 #include "services/log.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/savesettingstext.h"
 
 // What the preview panel was handed.
 static int PreviewCalls, PreviewFailed;
@@ -169,7 +170,8 @@ TEST_F(ThumbCacheTest, FastThumbsWriteAJpegOfExactlyThumbSizeAtThumbQuality)
         {"tall.bmp", 8, 600, 40, 0, 0, "JPEG 128 128 40"},    // anything else is 128
     };
     FastThumbs = 1;
-    SaveType = FILETYPE_PNG, SaveDepth = 5, JPEGQuality = 33;
+    SaveType = FILETYPE_PNG, SaveDepth = 5, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     for (const Case& c : cases) {
         ThumbX = c.X, ThumbY = c.Y, ThumbQ = c.Q, ThumbProp = c.Prop, AAThumbs = c.AA;
         Select(c.Name);
@@ -178,9 +180,7 @@ TEST_F(ThumbCacheTest, FastThumbsWriteAJpegOfExactlyThumbSizeAtThumbQuality)
         EXPECT_FALSE(Exists(Cached(c.Name, ".bad"))) << c.Name;
         EXPECT_FALSE(Exists(SafeTempOf(Cached(c.Name, ".jpg")))) << c.Name;
     }
-    EXPECT_EQ(SaveType, FILETYPE_PNG);   // the save settings are the user's again
-    EXPECT_EQ(SaveDepth, 5);
-    EXPECT_EQ(JPEGQuality, 33);
+    EXPECT_EQ(SaveSettingsText(), users);   // the save settings are the user's again
     EXPECT_EQ(ImageRegistryCount, 0);
     EXPECT_TRUE(MessagesShown().empty());
 }

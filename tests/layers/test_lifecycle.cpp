@@ -19,6 +19,7 @@
 #include "layers/layermodes.h"
 #include "layers/newimagewith.h"
 #include "opframework/opstate.h"
+#include "tests/display/newimagetext.h"
 #include "tests/layers/layerfixture.h"
 
 // The core tells the run state and the layers of every image it destroys, as the program has
@@ -221,20 +222,18 @@ TEST_F(LifecycleTest, BorrowedNewImageSettingsComeBackOnEveryPath)
     NewImageHeight = 201;
     NewImageXRes = 99;
     NewImageYRes = 98;
+    NewImageRed = 10, NewImageGreen = 20, NewImageBlue = 30;
     TransNewImage = 0;
     snprintf(NewImageName, sizeof NewImageName, "NEW_7");
+    const std::string users = NewImageSettingsText();
     for (int fail = 0; fail < 2; fail++) {
         MemFailAfter = fail ? 0 : -1;
         NewImageRequest request = {5, 6, 72, 72, 1, "tmp"};
         ImageRecord* image = CreateNewImageWith(&request);
         MemFailAfter = -1;
         if (fail) EXPECT_EQ(image, nullptr);
-        EXPECT_EQ(NewImageWidth, 321);
-        EXPECT_EQ(NewImageHeight, 201);
-        EXPECT_EQ(NewImageXRes, 99);
-        EXPECT_EQ(NewImageYRes, 98);
-        EXPECT_EQ(TransNewImage, 0);
-        EXPECT_STREQ(NewImageName, "NEW_7");
+        if (!fail) EXPECT_STREQ(image ? image->Name : "", "tmp");
+        EXPECT_EQ(NewImageSettingsText(), users) << (fail ? "no memory" : "made");
     }
 }
 

@@ -134,6 +134,7 @@ TEST_F(ComposeTest, AddImagesSubtractAndMultiplyMatchImageChops)
     int32_t sourceView = NoiseView(w, h, 7);
     std::string b = Rgb(Pixels(ImageOf(NoiseView(w, h, 3)))), s = Rgb(Pixels(ImageOf(sourceView)));
     std::string out = Temp(".chop");
+    for (int i = 0; i < 6; i++) Files.push_back(out + std::to_string(i));   // the script writes its six results
     char args[64];
     snprintf(args, sizeof args, "%d %d ", (int)w, (int)h);
     ASSERT_EQ(Python(ChopsScript, args + WriteBytes(b) + " " + WriteBytes(s) + " " + out), "ok\n");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/gausskernel.h"
+#include "core/vectorpath.h"
 #include "ops/geometry/convolve.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/filtertest.h"
@@ -25,6 +26,7 @@ protected:
     {
         ModAlpha = 0;
         GaussWideVectors = 2;
+        VectorPathLimit = VECTOR_AVX512;
         FilterTest::TearDown();
     }
     void SetKernel(const float k[9])
@@ -217,10 +219,13 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
         {{-0.0f, 0.1f, 2.5f, -3.3f, 0.01f, 1.7f, -0.9f, 0.0f, 0.333f}},
         {{3e38f, -3e38f, 0.0f, 2e-40f, 1e30f, 0.0f, -1e30f, 0.0f, 3e38f}},   // infinities, NaN, a denormal
         {{0, 0, -70000, 0, 1, 0, 0, 65536, 0}},   // whole numbers past and at 2^16
+        {{0, 0, 0, 64, 64, 0, 0, 0, 0}},          // whole numbers whose sums just fit sixteen bits,
+        {{-1, -1, -1, -1, -122, -1, -1, 0, 0}},   // the same below 0,
+        {{0, 0, 0, 0, 129, 0, 0, 0, 0}},          // and sums that just do not
     };
     struct Size {
         int32_t W, H;
-    } sizes[] = {{3, 3}, {4, 7}, {7, 4}, {258, 4}, {259, 3}, {517, 5}};
+    } sizes[] = {{3, 3}, {4, 7}, {7, 4}, {18, 3}, {19, 4}, {258, 4}, {259, 3}, {517, 5}};
     struct Switches {
         int32_t TwoPass, Threshold, Alpha, Mask;
         float Bias, Level;
@@ -231,28 +236,29 @@ TEST_F(MathFilterTest, ConvolveRowsEqualTheStepsOverAwkwardSizesKernelsAndMasks)
     uint32_t seed = 9;
     for (const Kernel& k : kernels)
         for (const Size& size : sizes)
-            for (const Switches& sw : switches) {
-                seed++;
-                GaussWideVectors = seed % 2 ? 0 : 2;   // both vector widths
-                int32_t view = NoiseView(size.W, size.H, seed, sw.Alpha);
-                ImageOf(view)->HasAlpha = (int16_t)sw.Alpha;
-                // A whole selection, or one with holes and partial bytes.
-                std::vector<uint8_t> mask;
-                for (int32_t i = 0; i < size.W * size.H; i++) {
-                    uint32_t r = (uint32_t)i * 2654435761u ^ seed;
-                    mask.push_back(sw.Mask ? (uint8_t)(r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : r >> 8) : 255);
+            for (const Switches& sw : switches)
+                for (int32_t path = VECTOR_SCALAR; path <= VectorPathOfProcessor(); path++) {
+                    seed += path == VECTOR_SCALAR;
+                    VectorPathLimit = path;
+                    int32_t view = NoiseView(size.W, size.H, seed, sw.Alpha);
+                    ImageOf(view)->HasAlpha = (int16_t)sw.Alpha;
+                    // A whole selection, or one with holes and partial bytes.
+                    std::vector<uint8_t> mask;
+                    for (int32_t i = 0; i < size.W * size.H; i++) {
+                        uint32_t r = (uint32_t)i * 2654435761u ^ seed;
+                        mask.push_back(sw.Mask ? (uint8_t)(r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : r >> 8) : 255);
+                    }
+                    SetMask(view, [&](int32_t x, int32_t y) { return mask[(size_t)y * size.W + x]; });
+                    SetKernel(k.K);
+                    ConvolveTwoPass = sw.TwoPass, ConvolveUseThreshold = sw.Threshold;
+                    ConvolveBias = sw.Bias, ConvolveThresholdLevel = sw.Level;
+                    std::string before = Pixels(ImageOf(view));
+                    std::string want = ConvolveByTheSteps(before, size.W, size.H, mask, sw.Alpha != 0);
+                    ASSERT_EQ(Run(3574, view), 0);
+                    ASSERT_TRUE(Pixels(ImageOf(view)) == want)
+                        << "kernel " << k.K[0] << " size " << size.W << "x" << size.H << " two-pass " << sw.TwoPass
+                        << " mask " << sw.Mask << " alpha " << sw.Alpha << " path " << VectorPathName(path);
                 }
-                SetMask(view, [&](int32_t x, int32_t y) { return mask[(size_t)y * size.W + x]; });
-                SetKernel(k.K);
-                ConvolveTwoPass = sw.TwoPass, ConvolveUseThreshold = sw.Threshold;
-                ConvolveBias = sw.Bias, ConvolveThresholdLevel = sw.Level;
-                std::string before = Pixels(ImageOf(view));
-                std::string want = ConvolveByTheSteps(before, size.W, size.H, mask, sw.Alpha != 0);
-                ASSERT_EQ(Run(3574, view), 0);
-                ASSERT_TRUE(Pixels(ImageOf(view)) == want)
-                    << "kernel " << k.K[0] << " size " << size.W << "x" << size.H << " two-pass " << sw.TwoPass
-                    << " mask " << sw.Mask << " alpha " << sw.Alpha;
-            }
 }
 
 TEST_F(MathFilterTest, KernelFilesRoundTripAndRefuseWhatTheyCannotHold)

@@ -1,7 +1,10 @@
 // Maximum and Minimum: grey images against ImageMagick's and vips' 3 x 3 rank filters in the
-// interior, the tie rule and the channel choices on colour tables, and the untouched border.
+// interior, the tie rule and the channel choices on colour tables, the untouched border, and
+// the rule worked pixel by pixel beside the run on every vector path.
 #include <unistd.h>
 
+#include "core/colormodel.h"
+#include "core/vectorpath.h"
 #include "tests/ops/filtertest.h"
 
 class MaxMinTest : public FilterTest {
@@ -11,6 +14,11 @@ protected:
         FilterTest::SetUp();
         MaximumChannel = MinimumChannel = 0;
         MaximumAlphaOnly = MinimumAlphaOnly = MaximumReplaceAlpha = MinimumReplaceAlpha = 0;
+    }
+    void TearDown() override
+    {
+        VectorPathLimit = VECTOR_AVX512;
+        FilterTest::TearDown();
     }
     // The grey bytes of a P5 file written by a tool (comment lines allowed), or empty.
     static std::vector<uint8_t> ReadGrey(const std::string& path)
@@ -151,5 +159,84 @@ TEST_F(MaxMinTest, ChannelsAlphaOptionsAndTheBorder)
                 bool lit = op == 3252 ? (x >= 2 && x <= 4 && y >= 2 && y <= 4) : false;
                 EXPECT_EQ(At(ImageOf(view), x, y), Grey(lit ? 255 : 0)) << op << " " << x << "," << y;
             }
+    }
+}
+
+// The rule pixel by pixel on the picture as it was: every selected interior pixel takes whole
+// the last of its neighbours, in the order up-left, up, up-right, right, down-right, down,
+// down-left, left, itself, whose key is the largest (smallest); the colour stays under Affect
+// Only Alpha, and the alpha is taken only on the alpha channel or with Replace Alpha.
+static std::string MaxMinByTheRule(const std::string& in, int32_t w, int32_t h, const std::vector<uint8_t>& mask,
+                                   int largest, int32_t channel, int alphaOnly, int replaceAlpha)
+{
+    auto key = [&](int32_t x, int32_t y) {
+        const uint8_t* p = (const uint8_t*)&in[((size_t)y * w + x) * 4];
+        if (channel <= 3) return (int32_t)p[channel];
+        if (channel == 6) return (30 * p[0] + 59 * p[1] + 11 * p[2]) / 100;
+        HueColor c = {p[0], p[1], p[2], 0, 0, 0};
+        RgbToHsb(&c);
+        return (int32_t)(channel == 4 ? c.Hue : c.Saturation);
+    };
+    const int32_t dx[9] = {-1, 0, 1, 1, 1, 0, -1, -1, 0}, dy[9] = {-1, -1, -1, 0, 1, 1, 1, 0, 0};
+    std::string out = in;
+    for (int32_t y = 1; y < h - 1; y++)
+        for (int32_t x = 1; x < w - 1; x++) {
+            if (!mask[(size_t)y * w + x]) continue;
+            int32_t best = 0;
+            for (int32_t k = 1; k < 9; k++) {
+                const int32_t a = key(x + dx[k], y + dy[k]), b = key(x + dx[best], y + dy[best]);
+                if (largest ? a >= b : a <= b) best = k;
+            }
+            const char* from = &in[((size_t)(y + dy[best]) * w + x + dx[best]) * 4];
+            char* to = &out[((size_t)y * w + x) * 4];
+            if (!(channel == 3 && alphaOnly)) to[0] = from[0], to[1] = from[1], to[2] = from[2];
+            if (channel == 3 || replaceAlpha) to[3] = from[3];
+        }
+    return out;
+}
+
+TEST_F(MaxMinTest, EveryVectorPathGivesTheRulesBytes)
+{
+    struct Case {
+        int32_t Op, Channel, AlphaOnly, ReplaceAlpha, Holes;
+        int32_t W, H;
+    } cases[] = {
+        // op  channel alpha-only replace holes  W   H
+        {3252, 0,      0,         0,      0,     70, 4},
+        {3249, 1,      0,         1,      1,     37, 5},
+        {3252, 2,      0,         0,      1,     19, 3},
+        {3249, 3,      0,         0,      0,     70, 4},
+        {3252, 3,      1,         0,      1,     37, 5},
+        {3252, 4,      0,         0,      0,     37, 5},
+        {3249, 5,      0,         1,      1,     70, 4},
+        {3252, 6,      0,         0,      1,     70, 4},
+        {3249, 6,      0,         0,      0,     18, 6},
+    };
+    uint32_t seed = 40;
+    for (const Case& c : cases) {
+        seed++;
+        // Few levels a channel, so that ties are many.
+        auto pixel = [seed](int32_t x, int32_t y) {
+            uint32_t v = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u ^ seed * 83492791u;
+            v ^= v >> 13;
+            v *= 0x5bd1e995u;
+            return v & 0xE0C0E0C0u;
+        };
+        std::vector<uint8_t> mask;
+        for (int32_t i = 0; i < c.W * c.H; i++)
+            mask.push_back(c.Holes && ((uint32_t)i * 2654435761u ^ seed) % 3 == 0 ? 0 : (uint8_t)(128 + i % 128));
+        for (int32_t path = VECTOR_SCALAR; path <= VectorPathOfProcessor(); path++) {
+            VectorPathLimit = path;
+            int32_t view = MakeView(c.W, c.H, pixel, 1);
+            SetMask(view, [&](int32_t x, int32_t y) { return mask[(size_t)y * c.W + x]; });
+            (c.Op == 3252 ? MaximumChannel : MinimumChannel) = c.Channel;
+            (c.Op == 3252 ? MaximumAlphaOnly : MinimumAlphaOnly) = c.AlphaOnly;
+            (c.Op == 3252 ? MaximumReplaceAlpha : MinimumReplaceAlpha) = c.ReplaceAlpha;
+            const std::string want = MaxMinByTheRule(Pixels(ImageOf(view)), c.W, c.H, mask, c.Op == 3252, c.Channel,
+                                                     c.AlphaOnly, c.ReplaceAlpha);
+            ASSERT_EQ(Run(c.Op, view), 0);
+            EXPECT_TRUE(Pixels(ImageOf(view)) == want)
+                << c.Op << " channel " << c.Channel << " " << c.W << "x" << c.H << " path " << VectorPathName(path);
+        }
     }
 }

@@ -77,6 +77,7 @@ TEST_F(NoiseTest, EqualsTheNumpyReferenceBitForBit)
     fclose(f);
     std::string script = SourceDir() + "/tests/ops/noise_reference.py";
     std::string theirs = CommandOutput("/usr/bin/python3 " + script + " < " + in);
+    remove(in.c_str());
     std::vector<double> a, b;
     for (const std::string* text : {&ours, &theirs}) {
         std::vector<double>& out = text == &ours ? a : b;

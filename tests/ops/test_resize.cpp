@@ -9,10 +9,12 @@
 #include "areas/selection.h"
 #include "core/lists.h"
 #include "core/memory.h"
+#include "core/vectorpath.h"
 #include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/undo.h"
 #include "ops/colour/colourops.h"
+#include "ops/geometry/cliprows.h"
 #include "ops/geometry/exchange.h"
 #include "ops/geometry/geometryops.h"
 #include "ops/operationsettings.h"
@@ -230,6 +232,37 @@ TEST_F(ResizeTest, ClipMatchesPamcutWithTheMaskAsAlpha)
         EXPECT_EQ(SourceImage, clip);   // "Assign the Result as Source"
         EXPECT_EQ(std::string(clip->Name), "NEW_" + std::to_string(number));
     }
+}
+
+// Every alpha beside every mask value, in rows of every length to 300 from every alignment,
+// so that each vector path has a head and a tail, on every path: the colour as it was and the
+// alpha times the mask over 255.
+TEST_F(ResizeTest, ClipRowsGiveEveryAlphaTimesEveryMaskOnEveryPath)
+{
+    std::vector<uint8_t> in(65536 * 4), mask(65536);
+    for (uint32_t i = 0; i < 65536; i++) {
+        const uint32_t word = (i >> 8) << 24 | (i * 2654435761u >> 8 & 0xFFFFFF);
+        memcpy(&in[i * 4], &word, 4);
+        mask[i] = (uint8_t)i;
+    }
+    for (int32_t path = VECTOR_SCALAR; path <= VectorPathOfProcessor(); path++) {
+        VectorPathLimit = path;
+        for (int hasAlpha = 0; hasAlpha <= 1; hasAlpha++) {
+            std::vector<uint8_t> out(in.size(), 0xAB);
+            for (int32_t at = 0, w = 1; at < 65536; at += w, w = w % 300 + 1)
+                ClipMaskRow(&out[(size_t)at * 4], &in[(size_t)at * 4], &mask[at], at + w > 65536 ? 65536 - at : w,
+                            hasAlpha);
+            for (uint32_t i = 0; i < 65536; i++) {
+                uint32_t got, was;
+                memcpy(&got, &out[i * 4], 4);
+                memcpy(&was, &in[i * 4], 4);
+                const uint32_t a = hasAlpha ? was >> 24 : 255;
+                ASSERT_EQ(got, (was & 0xFFFFFFu) | (a * mask[i] / 255) << 24)
+                    << "alpha " << a << " mask " << (int)mask[i] << " path " << VectorPathName(path);
+            }
+        }
+    }
+    VectorPathLimit = VECTOR_AVX512;
 }
 
 // ---- Replace and undo ----

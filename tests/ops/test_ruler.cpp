@@ -3,6 +3,7 @@
 // layered image, and never while a sequence is generated.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/host.h"
@@ -11,6 +12,7 @@
 #include "display/newimage.h"
 #include "ops/generators/generatorops.h"
 #include "services/generationstate.h"
+#include "tests/display/newimagetext.h"
 #include "tests/ops/runfixture.h"
 
 namespace {
@@ -118,6 +120,9 @@ TEST_F(RulerTest, TopBandOnThePictureWithAStartOfFive)
 TEST_F(RulerTest, NewImageStandAloneAsALayerAndNotDuringASequence)
 {
     RulerNewImage = 1;
+    NewImageWidth = 321, NewImageHeight = 201, NewImageXRes = 99, NewImageYRes = 98, TransNewImage = 0;
+    snprintf(NewImageName, sizeof NewImageName, "NEW_7");
+    const std::string users = NewImageSettingsText();
     int32_t view = White(120, 90);
     const std::string before = Pixels(ImageOf(view));
     ASSERT_EQ(Run(view), 0);
@@ -130,6 +135,7 @@ TEST_F(RulerTest, NewImageStandAloneAsALayerAndNotDuringASequence)
     EXPECT_EQ(At(LastNewImage, 60, 0), 0xFF000000u);
     EXPECT_EQ(Pixels(ImageOf(view)), before);
     EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(NewImageSettingsText(), users) << "the New Image settings are put back";
 
     // On a master, answered Yes: inserted as its layer at the ruler's offsets.
     ImageRecord* master = ImageOf(view);
@@ -153,6 +159,7 @@ TEST_F(RulerTest, NewImageStandAloneAsALayerAndNotDuringASequence)
     EXPECT_EQ(layer->Flags, 1u);
     EXPECT_EQ(layer->Opacity, 100);
     EXPECT_EQ(ListIndexOfData(master->Layers, (uintptr_t)layer), 0);
+    EXPECT_EQ(NewImageSettingsText(), users);
 
     // While a sequence is generated the ruler goes into the frame itself.
     SequenceGenerating = 1;

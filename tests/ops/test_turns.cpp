@@ -27,7 +27,8 @@ protected:
         Turn90Mode = 1;
         RotateAngle = 45, RotateInPlace = 1;
         AreaToolMode = AREA_ENTIRE;
-        Dir = TempPath("");
+        // A case that starts again keeps the folder it has.
+        if (Dir.empty()) Dir = TempPath("");
         Shell("mkdir -p " + Dir);
     }
     void TearDown() override

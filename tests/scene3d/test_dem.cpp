@@ -2,6 +2,7 @@
 // DEM by gdal_translate must come back as the grey levels the scaling gives, north on top;
 // hostile variants edited from that file end in the reader's messages, never past the image.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ protected:
         Recorder = &Notes;
         Host.MessageBox = Note;
     }
+    // The fixture's folder goes with the suite.
+    static void TearDownTestSuite()
+    {
+        if (!Folder.empty() && std::system(("rm -rf '" + Folder + "'").c_str())) ADD_FAILURE() << "rm -rf " << Folder;
+        Folder.clear(), Dem.clear(), Expected.clear();
+    }
     void TearDown() override
     {
         Recorder = nullptr;
@@ -73,9 +80,8 @@ protected:
     {
         if (!Dem.empty()) return true;
         if (!HaveGdal()) return false;
-        char folder[] = "/tmp/qvdemXXXXXX";
-        if (!mkdtemp(folder)) return false;
-        Folder = folder;
+        Folder = TempPath("-dem");
+        if (std::system(("mkdir -p '" + Folder + "'").c_str())) return false;
         std::string out = Python(MakeDemScript, Folder + " 7");
         if (out.empty() || out[0] == '!') {
             ADD_FAILURE() << out;

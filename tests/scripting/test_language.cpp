@@ -478,3 +478,52 @@ TEST_F(LanguageTest, MathFaultsEndTheRunWithoutTheTrap)
     };
     EXPECT_CASES(cases);
 }
+
+// A power with no value, or none that fits, is a fault of the mathematical functions as SQR of
+// a negative is: the same report, the run ends and no trap runs. Powers that have one still
+// give it, at the operation's type.
+TEST_F(LanguageTest, APowerWithoutAValueEndsTheRunAsSqrDoes)
+{
+    static const char Domain[] = "Error: Numerical argument out of domain\n";
+    static const char Range[] = "Error: Numerical result out of range\n";
+    static const struct {
+        const char* Line;
+        const char* Err;
+    } cases[] = {
+        {"20 PRINT SQR(-1)", Domain},        {"20 PRINT (-8) ^ 0.5", Domain},      {"20 PRINT -8 ^ (1 / 3.0)", Domain},
+        {"20 A# = -2.5#: PRINT A# ^ 0.5#", Domain}, {"20 PRINT 0 ^ -1", Range},    {"20 PRINT 0.0 ^ -2", Range},
+        {"20 PRINT 10# ^ 400", Range},       {"20 A% = 0 ^ -1: PRINT A%", Range},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        ScriptOutcome outcome =
+            Run(std::string("10 ON ERROR GOSUB 100\n") + c.Line + "\n30 PRINT \"no\"\n40 END\n100 PRINT \"trap\": RETURN\n");
+        std::string shown;
+        for (const std::string& box : outcome.Boxes) shown += box + "|";
+        EXPECT_EQ(shown, "");
+        EXPECT_EQ(outcome.Err, c.Err);
+    }
+    EXPECT_EQ(Boxes("10 PRINT (-2) ^ 3; 2.0 ^ -1; 0 ^ 0; 4 ^ 0.5; 2 ^ 31; 2# ^ 60\n"),
+              " -8 0.5 1 2 -2147483648 1152921504606846976");
+}
+
+// STR$ of an integer gives every digit, as PRINT shows it; a single keeps its own precision
+// (16777217 is 16777216 as a single); ERROR of a message that names a file or a line names none.
+// In the program and in the command-line runner alike.
+TEST_F(LanguageTest, ExactTextsInTheProgramAndTheRunner)
+{
+    static const BoxCase cases[] = {
+        {"10 A% = 16777217: PRINT STR$(123456789); STR$(2147483647); STR$(-2147483648); STR$(A%)\n",
+         " 123456789 2147483647 -2147483648 16777217"},
+        {"10 B$ = STR$(16777217!) + STR$(123456789.25#) + STR$(-0.5): PRINT B$\n", " 16777216 123456789.25 -0.5"},
+        {"10 PRINT 123456789; LEN(STR$(123456789))\n", " 123456789 10"},
+        {"10 ERROR 0\n", "Error in line 10: Failed to open"},
+        {"10 ERROR 4\n", "Error in line 10: Line number not found"},
+        {"10 ERROR 5\n", "Error in line 10: Incomplete"},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.Program);
+        EXPECT_EQ(Boxes(c.Program), c.Boxes);
+        EXPECT_EQ(RunnerBoxes(c.Program), c.Boxes);
+    }
+}

@@ -29,6 +29,8 @@
 #include "scripting/scriptops.h"
 #include "display/displaysettings.h"
 #include "scripting/scriptsettings.h"
+#include "services/opids.h"
+#include "services/shellstate.h"
 #include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 
@@ -714,6 +716,55 @@ TEST_F(OpKeywordRunTest, TheViewsStayBusyBetweenKeywords)
     EXPECT_EQ(BusyAtKeywords, (std::vector<int32_t>{1, 1, 1}));
     EXPECT_EQ(ViewOperationBusy, 0);
     remove(path.c_str());
+}
+
+// The run's record and the program's busy flags by the names the program knows them by.
+std::string RunStateText(void)
+{
+    auto at = [](auto f) { return std::to_string((uintptr_t)f); };
+    auto worker = [&](const OpWorkerSlot& w) {
+        return std::to_string(w.Form) + ":" + at(w.Whole) + ":" + at(w.Row) + ":" + at(w.RowAt);
+    };
+    const OpRunSlots& r = RunOp;
+    return "slots " + at(r.Setup) + " " + at(r.Prepare) + " " + at(r.ApplyDriver) + " " + worker(r.Worker) + " " +
+           worker(r.MapWorker) + " " + at(r.MapCoords) + " " + at(r.Finish) + "; map capable " +
+           std::to_string(RunMapCapable) + "; new image " + std::to_string(OpMadeNewImage) + "; resized " +
+           std::to_string(OpResizedImage) + "; alpha " + std::to_string(OpAlphaMode) + "; applying " +
+           std::to_string(OperationApplying) + "; region " + std::to_string(OpRegion.Left) + "," +
+           std::to_string(OpRegion.Top) + "," + std::to_string(OpRegion.Right) + "," + std::to_string(OpRegion.Bottom) +
+           "; running " + std::to_string(OperationRunning) + "; views busy " + std::to_string(ViewOperationBusy);
+}
+
+int NestedRuns;
+int OverwriteTheRun(HostWindow, int32_t)
+{
+    NestedRuns++;
+    RunOp = {nullptr, nullptr, ApplyPerPixel, KeepWorker, FailWorker, nullptr, nullptr};
+    RunMapCapable = 0, OpMadeNewImage = 1, OpResizedImage = 0, OpAlphaMode = 0, OperationApplying = 0;
+    OpRegion = {0, 0, 15, 11};
+    OperationRunning = 0, ViewOperationBusy = 0;
+    return 0;
+}
+
+// A keyword's run is nested in the run the script is part of: whatever the nested run sets of
+// the run's record (the slots, the region, the flags) and of the program's busy flags, the
+// script's run goes on with its own.
+TEST_F(OpKeywordRunTest, AKeywordsRunGivesBackTheRunItIsPartOf)
+{
+    BeginScriptRun();
+    RunOp = {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr};
+    RunMapCapable = 1, OpMadeNewImage = 0, OpResizedImage = 1, OpAlphaMode = 1, OperationApplying = 1;
+    OpRegion = {1, 2, 13, 9};
+    OperationRunning = 1, ViewOperationBusy = 1;
+    const std::string outer = RunStateText();
+    NestedRuns = 0;
+    OpKeywordRunner = OverwriteTheRun;
+    EXPECT_EQ(RunOperationById(OP_NEGATIVE), 0);
+    OpKeywordRunner = RunOperationStep;
+    EXPECT_EQ(NestedRuns, 1);
+    EXPECT_EQ(RunStateText(), outer);
+    OpRun = OpRunRecord{};
+    OperationRunning = ViewOperationBusy = 0;
 }
 
 TEST_F(OpKeywordRunTest, WithoutACaptureOfItsOwnTheRunLeavesNoLevel)

@@ -305,6 +305,10 @@ TEST_F(OpSettingsTest, FilesAreReadWholeOrRefusedAtTheirFirstLineNotUnderstood)
          ", line 3: TIMELINE: \"C:\\a.tml"},
         {"a text not closed", "QVOPSET\nTransition: 0\nText1[17370] \"D:\\cut\nShine: 7\n", 1, 1, 5,
          ", line 3: Text1[17370] \"D:\\cut"},
+        {"a text without quotes", "QVOPSET\nShine: 7\nTransition: 0\nText1[17370] D:\\bare\n", 1, 1, 5,
+         ", line 4: Text1[17370] D:\\bare"},
+        {"a text of a row the operation lacks", "QVOPSET\nTransition: 0\nText1[99] \"x\"\nText2[17370] \"y\"\nShine: 8\n",
+         0, 8, 5, ", line 3 and 1 more: Text1[99] \"x\""},
         {"blanks without a line break after the last line", "QVOPSET\nShine: 9\n  ", 0, 9, 5, ""},
     };
     for (const Case& c : cases) {
@@ -507,7 +511,7 @@ TEST_F(OpSettingsTest, TextLines)
     } cases[] = {
         {"Transition: 0\nText1[17370] \"D:\\other\"\n", "D:\\other"},
         {"Transition: 0\nText1[17370] \"a \"quoted\" ^^^I\"\n", "a \"quoted\" ^\t"},
-        {"Transition: 0\nText1[17370] unquoted\n", "a \"quoted\" ^\t"},     // not a text line
+        {"Transition: 0\nText1[17370] unquoted\n", "a \"quoted\" ^\t", 1},   // no text: refused
         {"Transition: 0\nText2[17370] \"wrong kind\"\n", "a \"quoted\" ^\t"},
         {"Text1[17370] \"before any values line\"\n", "a \"quoted\" ^\t", 1},   // belongs to nothing
         {"Transition: 0\nText1[17370] \"\"\n", ""},

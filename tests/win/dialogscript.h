@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "qv_res.h"
 #include "tests/win/threaddialog.h"
 
 struct DialogStep {
@@ -282,4 +283,22 @@ inline void PressKey(WORD vk)
     keys[0].ki.wVk = keys[1].ki.wVk = vk;
     keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof keys[0]);
+}
+
+// A numbered message as its dialog showed it.
+struct NoteSeen {
+    std::string Title, Text, Detail;
+};
+
+// A step that reads the numbered message's dialog and closes it with Enter.
+inline DialogStep ReadNote(NoteSeen* seen)
+{
+    return DialogStep("Note !",
+                      [seen](HWND d) {
+                          seen->Title = DialogText(d, IDC_MSG_TITLE);
+                          seen->Text = DialogText(d, IDC_MSG_TEXT);
+                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(200));
 }

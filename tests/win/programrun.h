@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "shell/win/winsettings.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programstart.h"
+#include "tests/win/testfolders.h"
 
 namespace programrun {
 
@@ -78,26 +80,6 @@ inline bool StartSuite(const char* name)
     CreateDirectoryA(SettingsFolder(), nullptr);
     UnregisterProgramClasses();
     return RegisterWindowClasses(GetModuleHandleA(nullptr)) != 0;
-}
-
-// The folder with everything below it.
-inline void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string path = folder + "\\" + found.cFileName;
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            } else if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) {
-                RemoveFolder(path);
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 // A suite's end: the program's window classes go, and so does the settings folder with
@@ -163,6 +145,29 @@ inline void Pump()
         if (msg.message == WM_QUIT) break;
         DispatchLoopMessage(&msg);
     }
+}
+
+// Lets the program run its loop for a while, as it does between a user's keys.
+inline void RunFor(DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        Pump();
+        Sleep(10);
+    }
+}
+
+// The files (not folders) a folder holds.
+inline std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
 }
 
 // The modifier keys the test holds (a bit per HostKey), as Host.KeyDown reports them.

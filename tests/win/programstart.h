@@ -45,6 +45,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "shell/win/winsettings.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 
 #include <cstdio>
@@ -167,18 +168,10 @@ inline bool ProgramTestFolderMake(const char* tag)
            RegisterWindowClasses(GetModuleHandleA(nullptr));
 }
 
-// The settings files and what the Unix tools answered ("out1", ...) go with the folder.
+// The settings files and everything else the suite left go with the folder.
 inline void ProgramTestFolderRemove(void)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(InProgramTestFolder("*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(InProgramTestFolder(found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(ProgramTestFolder());
+    RemoveFolder(ProgramTestFolder());
 }
 
 // A start as the program makes it, its settings file holding the given text (none when null).

@@ -37,7 +37,8 @@ inline std::string UnixName(const std::string& path)
 }
 
 // The standard output of a shell command run in folder (a Windows name ending in '\');
-// empty when it could not be started or gave nothing within two minutes.
+// empty when it could not be started or gave nothing within two minutes. The file that
+// carried it goes once read.
 inline std::string UnixOutput(const std::string& folder, const std::string& command)
 {
     static int counter;
@@ -64,6 +65,7 @@ inline std::string UnixOutput(const std::string& folder, const std::string& comm
     for (int waited = 0; waited < 120000; waited += 20) {
         if (GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES) {
             std::vector<uint8_t> text = ReadFileBytes(folder + name);
+            DeleteFileA((folder + name).c_str());
             return std::string(text.begin(), text.end());
         }
         Sleep(20);

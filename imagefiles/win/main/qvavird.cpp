@@ -1,7 +1,8 @@
-// qvavird.exe, the program's AVI worker: it opens AVI files and decodes their frames with
-// Video for Windows for the program, which starts it beside itself and hands it a mailbox and
-// two events (imagefiles/aviworker.h); frames go back in a section the program shares. A
-// file, codec or library fault ends this process only, without a dialog.
+// qvavird.exe, the program's AVI worker: it opens AVI files with Video for Windows and decodes
+// their compressed frames with the installed codecs for the program, which starts it beside
+// itself and hands it a mailbox and two events (imagefiles/aviworker.h); the program reads the
+// frames' chunks from the file and puts them in a section it shares, and the pictures go back
+// there. A file, codec or library fault ends this process only, without a dialog.
 #include <windows.h>
 #include <vfw.h>
 
@@ -10,39 +11,31 @@
 
 #include "imagefiles/aviworker.h"
 #include "imagefiles/win/avimailbox.h"
+#include "imagefiles/win/main/avidecode.h"
 
 enum { WATCH_US = 2000 };   // how long the next request is watched for before sleeping
 
 // The file open now, with everything taken for it; the section frames are put in; and the
-// frame decoded ahead of its request, if any.
+// codec with the picture it decoded last, which outlives the file for the next one's frames.
 struct WorkerState {
     int32_t Started;        // AVIFileInit was called for the file
     PAVIFILE File;
     PAVISTREAM Stream;
-    PGETFRAME Frames;
-    uint32_t Length;        // the stream's frames
-    int32_t LastAsked;      // the frame asked for last in this file; -1 none
     HANDLE Section;
     uint8_t* View;
     uint64_t SectionBytes;
-    int32_t Ahead;          // the frame in AheadSlot, decoded for this file and section; -1 none
-    uint32_t AheadSlot;
-    uint32_t AheadBytes;
+    AviDecoder Decoder;
 };
 static WorkerState Worker;
 
 static void CloseFile(void)
 {
-    if (Worker.Frames) AVIStreamGetFrameClose(Worker.Frames);
     if (Worker.Stream) AVIStreamRelease(Worker.Stream);
     if (Worker.File) AVIFileRelease(Worker.File);
     if (Worker.Started) AVIFileExit();
-    Worker.Frames = nullptr;
     Worker.Stream = nullptr;
     Worker.File = nullptr;
     Worker.Started = 0;
-    Worker.Length = 0;
-    Worker.LastAsked = Worker.Ahead = -1;
 }
 
 // The calls the reader made in the program: the file, its first video stream and what the
@@ -61,7 +54,6 @@ static void OpenFile(const char* path, AviAnswer* answer)
         answer->Status = AVIANS_NO_VIDEO;
     } else {
         answer->Status = AVIANS_DONE;
-        Worker.Length = info.dwLength;
         answer->Length = info.dwLength;
         answer->Scale = info.dwScale;
         answer->Rate = info.dwRate;
@@ -72,8 +64,7 @@ static void OpenFile(const char* path, AviAnswer* answer)
     }
 }
 
-// The section the request names, mapped; a new one replaces the one before, and with it
-// the frame decoded ahead.
+// The section the request names, mapped; a new one replaces the one before.
 static uint8_t* SectionView(const AviRequest* request)
 {
     HANDLE section = (HANDLE)(uintptr_t)request->Section;
@@ -83,56 +74,27 @@ static uint8_t* SectionView(const AviRequest* request)
         Worker.Section = section;
         Worker.SectionBytes = request->SectionBytes;
         Worker.View = (uint8_t*)MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0);
-        Worker.Ahead = -1;
     }
     return Worker.View;
 }
 
-// Decodes the frame at index into the slot of the section. An AviAnswerStatus; *bytes the
-// frame's when done.
-static int32_t Decode(int32_t index, uint32_t slot, uint32_t* bytes)
-{
-    if (!Worker.Frames) Worker.Frames = AVIStreamGetFrameOpen(Worker.Stream, nullptr);
-    const BITMAPINFOHEADER* frame =
-        Worker.Frames ? (const BITMAPINFOHEADER*)AVIStreamGetFrame(Worker.Frames, index) : nullptr;
-    if (!frame) return AVIANS_NO_FRAME;
-    uint64_t size = AviDibBytes((const uint8_t*)frame), slotBytes = Worker.SectionBytes / 2;
-    if (!Worker.View || size > slotBytes || size > UINT32_MAX) return AVIANS_NO_ROOM;
-    memcpy(Worker.View + slot * slotBytes, frame, (size_t)size);
-    *bytes = (uint32_t)size;
-    return AVIANS_DONE;
-}
-
-// The frame asked for: the one decoded ahead when it is that one, else decoded now.
+// The compressed frame in the first slot decoded onto the picture held, which goes back in the
+// second.
 static void ReadFrame(const AviRequest* request, AviAnswer* answer)
 {
-    if (!Worker.Stream) return;
-    SectionView(request);
-    answer->Slot = 0;
-    if (request->Index == Worker.Ahead) {
-        answer->Slot = Worker.AheadSlot;
-        answer->FrameBytes = Worker.AheadBytes;
-        answer->Status = AVIANS_DONE;
-    } else {
-        answer->Status = Decode(request->Index, answer->Slot, &answer->FrameBytes);
-    }
-    Worker.Ahead = -1;
-}
-
-// While the program takes the frame just answered, the next one is decoded into the other
-// slot; only for a program that reads frame after frame, so that a single frame's read and
-// the file's close never wait for a decode nobody asked for.
-static void ReadAhead(const AviRequest* request, const AviAnswer* answer)
-{
-    int64_t before = Worker.LastAsked, next = (int64_t)request->Index + 1;
-    Worker.LastAsked = request->Index;
-    if (answer->Status != AVIANS_DONE || before < 0 || request->Index != before + 1 || next >= Worker.Length)
+    uint8_t* view = SectionView(request);
+    uint64_t slotBytes = Worker.SectionBytes / 2;
+    if (!view) return;
+    answer->Status = AviDecoderTake(&Worker.Decoder, view, slotBytes, request->Index);
+    if (answer->Status != AVIANS_DONE) return;
+    uint64_t bytes = AviDecoderPictureBytes(&Worker.Decoder);
+    if (bytes > slotBytes) {
+        answer->Status = AVIANS_NO_ROOM;
         return;
-    uint32_t slot = 1 - answer->Slot, bytes = 0;
-    if (Decode((int32_t)next, slot, &bytes) != AVIANS_DONE) return;
-    Worker.Ahead = (int32_t)next;
-    Worker.AheadSlot = slot;
-    Worker.AheadBytes = bytes;
+    }
+    AviDecoderCopyPicture(&Worker.Decoder, view + slotBytes);
+    answer->Slot = 1;
+    answer->FrameBytes = (uint32_t)bytes;
 }
 
 // A fault ends the process quietly: no debugger, no dialog.
@@ -204,7 +166,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndQuietly);
-    Worker.LastAsked = Worker.Ahead = -1;
+    Worker.Decoder.Frame = -1;
     Handed handed;
     if (ReadHanded(line, &handed)) return 1;
     uint8_t* mailbox = (uint8_t*)MapViewOfFile(handed.Mailbox, FILE_MAP_ALL_ACCESS, 0, 0, AVI_MAILBOX_BYTES);
@@ -223,9 +185,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
         InterlockedExchange(AviMailboxWord(mailbox, AVI_MAILBOX_ANSWERED), (LONG)number);
         if (*AviMailboxWord(mailbox, AVI_MAILBOX_PROGRAM_SLEEPS)) SetEvent(handed.Answered);
         answered = number;
-        if (request.Kind == AVIREQ_FRAME) ReadAhead(&request, &answer);
     }
     CloseFile();
+    AviDecoderEnd(&Worker.Decoder);
     if (Worker.View) UnmapViewOfFile(Worker.View);
     if (Worker.Section) CloseHandle(Worker.Section);
     return 0;

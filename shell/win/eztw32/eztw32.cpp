@@ -100,28 +100,24 @@ static int UsableDib(HGLOBAL dib)
     return ok;
 }
 
-// One picture by native transfer; the rest of a batch is discarded. Null when none came.
-static HGLOBAL TransferOne(TwainSession* s)
+// One picture by native transfer; the rest of a batch is discarded. Null when none came,
+// with *broken set when the source said it delivered one but no usable picture arrived.
+static HGLOBAL TransferOne(TwainSession* s, int* broken)
 {
     HANDLE handle = nullptr;
     uint16_t rc = Call(s, &s->Source, TW_GROUP_IMAGE, TW_DAT_IMAGENATIVEXFER, TW_MSG_GET, &handle);
     TwPendingXfers pending = {};
     Call(s, &s->Source, TW_GROUP_CONTROL, TW_DAT_PENDINGXFERS, TW_MSG_ENDXFER, &pending);
     if (pending.Count != 0) Call(s, &s->Source, TW_GROUP_CONTROL, TW_DAT_PENDINGXFERS, TW_MSG_RESET, &pending);
-    if (rc != TW_RC_XFERDONE || !handle) {
-        if (handle) GlobalFree(handle);
-        return nullptr;
-    }
-    if (!UsableDib(handle)) {
-        GlobalFree(handle);
-        return nullptr;
-    }
-    return handle;
+    if (rc == TW_RC_XFERDONE && handle && UsableDib(handle)) return handle;
+    *broken = rc == TW_RC_XFERDONE;
+    if (handle) GlobalFree(handle);
+    return nullptr;
 }
 
 // The source's dialog runs until it asks to be closed or a picture arrived. The thread's
 // messages go through the source first, as the protocol asks.
-static HGLOBAL RunSource(TwainSession* s)
+static HGLOBAL RunSource(TwainSession* s, int* broken)
 {
     HGLOBAL picture = nullptr;
     MSG msg;
@@ -136,7 +132,7 @@ static HGLOBAL RunSource(TwainSession* s)
         uint16_t rc = Call(s, &s->Source, TW_GROUP_CONTROL, TW_DAT_EVENT, TW_MSG_PROCESSEVENT, &event);
         if (rc == TW_RC_DSEVENT) {
             if (event.Message == TW_MSG_XFERREADY) {
-                picture = TransferOne(s);
+                picture = TransferOne(s, broken);
                 break;
             }
             if (event.Message == TW_MSG_CLOSEDSREQ || event.Message == TW_MSG_CLOSEDSOK) break;
@@ -149,8 +145,9 @@ static HGLOBAL RunSource(TwainSession* s)
 }
 
 // 1 when the default source (pixel types 0: any) delivered a picture that is now on the
-// clipboard as a DIB; 0 otherwise, the clipboard untouched, with TWAIN_NO_SOURCE_ERROR as the
-// thread's last error when no source could be opened.
+// clipboard as a DIB; 0 otherwise, the clipboard untouched, with TWAIN_NO_SOURCE_ERROR or
+// TWAIN_BROKEN_PICTURE_ERROR as the thread's last error when no source could be opened or
+// its picture could not be used.
 extern "C" int WINAPI TWAIN_AcquireToClipboard(HWND window, int pixelTypes)
 {
     (void)pixelTypes;   // the program asks for any kind of picture
@@ -160,19 +157,19 @@ extern "C" int WINAPI TWAIN_AcquireToClipboard(HWND window, int pixelTypes)
         return 0;
     }
     HGLOBAL picture = nullptr;
-    int shown = 0;
+    int shown = 0, broken = 0;
     if (Call(&s, nullptr, TW_GROUP_CONTROL, TW_DAT_IDENTITY, TW_MSG_GETDEFAULT, &s.Source) == TW_RC_SUCCESS &&
         Call(&s, nullptr, TW_GROUP_CONTROL, TW_DAT_IDENTITY, TW_MSG_OPENDS, &s.Source) == TW_RC_SUCCESS) {
         s.SourceOpen = 1;
         TwUserInterface ui = {1, 0, window};
         if (Call(&s, &s.Source, TW_GROUP_CONTROL, TW_DAT_USERINTERFACE, TW_MSG_ENABLEDS, &ui) == TW_RC_SUCCESS) {
             s.SourceEnabled = shown = 1;
-            picture = RunSource(&s);
+            picture = RunSource(&s, &broken);
         }
     }
     CloseSession(&s);
     if (!picture) {
-        SetLastError(shown ? (DWORD)ERROR_CANCELLED : (DWORD)TWAIN_NO_SOURCE_ERROR);
+        SetLastError(broken ? (DWORD)TWAIN_BROKEN_PICTURE_ERROR : shown ? (DWORD)ERROR_CANCELLED : (DWORD)TWAIN_NO_SOURCE_ERROR);
         return 0;
     }
     if (!OpenClipboard(window)) {

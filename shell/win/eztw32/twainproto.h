@@ -50,10 +50,11 @@ enum {
     TW_RC_ENDOFLIST = 7,
 };
 
-// The thread's last error when TWAIN_AcquireToClipboard gave no picture because no source
-// could be opened (no source manager, no default source, or one that would not open or show
-// its dialog), for the caller to say so; a scan the user cancelled leaves ERROR_CANCELLED.
-enum { TWAIN_NO_SOURCE_ERROR = ERROR_DEV_NOT_EXIST };
+// The thread's last error when TWAIN_AcquireToClipboard gave no picture, for the caller to
+// say why: no source could be opened (no source manager, no default source, or one that would
+// not open or show its dialog), or the source delivered a picture whose header does not fit
+// its block; a scan the user cancelled leaves ERROR_CANCELLED.
+enum { TWAIN_NO_SOURCE_ERROR = ERROR_DEV_NOT_EXIST, TWAIN_BROKEN_PICTURE_ERROR = ERROR_INVALID_DATA };
 
 #pragma pack(push, 2)
 struct TwVersion {

@@ -49,6 +49,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
@@ -102,10 +103,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
-        RemoveDirectoryA(SettingsFolder());
-        UnregisterProgramClasses();
+        programrun::EndSuite();
     }
     void SetUp() override
     {
@@ -132,16 +130,12 @@ protected:
         ViewTablesReset();
         SettingsReset();
         AnimationReset();
-        if (!Keep) {
-            for (const std::string& name : Written) DeleteFileA((Output + "\\" + name).c_str());
-            RemoveDirectoryA(Output.c_str());
-        }
+        if (!Keep) RemoveFolder(Output);
     }
     // A kept folder may hold the file from an earlier run: it goes, so that no save asks
     // whether to replace it.
     std::string Track(const std::string& name)
     {
-        Written.push_back(name);
         std::string path = Output + "\\" + name;
         DeleteFileA(path.c_str());
         return path;
@@ -180,7 +174,6 @@ protected:
 
     std::string Output;
     bool Keep = false;
-    std::vector<std::string> Written;
     const char* KeptLogName = nullptr;
 };
 

@@ -34,6 +34,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -86,10 +87,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        for (const char* f : {"LUMQV.ini", "LUMQVpu.ini", "LUMQVtv.ini", "QVLOG.txt"})
-            DeleteFileA((std::string(SettingsFolder()) + "\\" + f).c_str());
-        RemoveDirectoryA(SettingsFolder());
-        programrun::UnregisterProgramClasses();
+        programrun::EndSuite();
     }
     void SetUp() override
     {
@@ -116,19 +114,10 @@ protected:
         ViewTablesReset();
         SettingsReset();
         AnimationReset();
-        for (const std::string& name : Written) DeleteFileA((Output + "\\" + name).c_str());
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Output + "\\out*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((Output + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Output.c_str());
+        RemoveFolder(Output);
     }
     std::string Track(const std::string& name)
     {
-        Written.push_back(name);
         std::string path = Output + "\\" + name;
         DeleteFileA(path.c_str());
         return path;
@@ -158,7 +147,6 @@ protected:
         return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     std::string Output;
-    std::vector<std::string> Written;
     const char* KeptLogName = nullptr;
 };
 
@@ -361,7 +349,9 @@ static void CALLBACK CancelUnaskedExports(HWND, UINT, UINT_PTR, DWORD)
 }
 
 // The compression question is owned by the frame, which waits disabled behind it; an export
-// asked for meanwhile (a command can still arrive) is refused with message 86. Cancelling the
+// asked for meanwhile (a command can still arrive) is refused: another AVI by the exports with
+// message 86, a GIF by the frame with message 78, as every command that would change what a
+// save under way writes. Cancelling the
 // question leaves neither the file nor a temporary one and says nothing; the same export then
 // runs as asked. A file that cannot be put in place (one of the name held open by another
 // program) is said, the old file stays and no temporary file is left.
@@ -389,8 +379,9 @@ TEST_F(FilmExportProgramTest, AviQuestionHoldsTheFrameASecondExportIsRefusedAndF
     EXPECT_TRUE(ownedByFrame);
     EXPECT_FALSE(frameEnabled);
     EXPECT_TRUE(Unasked.empty()) << Unasked[0] << " came up while the first export ran";
-    const std::string refused = "Message 086|This cannot be done while an operation is in progress.";
-    EXPECT_EQ(Notes, (std::vector<std::string>{refused, refused}));
+    const std::string refused = "Message 086|This cannot be done while an operation is in progress.",
+                      busy = "Message 078|This operation cannot be done while Q/v is Running or Paused.";
+    EXPECT_EQ(Notes, (std::vector<std::string>{refused, busy}));
     EXPECT_FALSE(Exists(avi8));
     EXPECT_FALSE(Exists(temp));
 

@@ -31,6 +31,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ protected:
         HWND frame = (HWND)SheetWindow;
         int32_t row = SoftButtonRowOf(frame, id);
         ASSERT_GE(row, 0) << id;
-        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        LPARAM at = SoftButtonMiddleParam(row);
         Mouse(frame, at, at);
     }
     HostCallbacks KeptHost;

@@ -30,6 +30,7 @@
 #include "tests/win/dialogscript.h"
 #include "opframework/win/oppanel.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ protected:
     {
         int32_t row = SoftButtonRowOf(w, id);
         if (row < 0) return 0;
-        return MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        return SoftButtonMiddleParam(row);
     }
     HostCallbacks KeptHost;
 };

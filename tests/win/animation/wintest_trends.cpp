@@ -32,6 +32,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ protected:
     {
         int32_t row = SoftButtonRowOf(w, id);
         if (row < 0) return 0;
-        return MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        return SoftButtonMiddleParam(row);
     }
     static void Click(HWND w, LPARAM at)
     {

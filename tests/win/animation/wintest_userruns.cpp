@@ -8,7 +8,8 @@
 // areas of three shapes (two of them drawn on a zoomed view too), each leaves the area (to the
 // pixels the next operation changes), the area tool and its settings, the working method, the
 // current operation, the roles and the active view as they were. And the README's "Processing
-// a folder of pictures" done step by step as it is written.
+// a folder of pictures" done step by step as it is written; an AVI clip keyed on the time line
+// frame by frame.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -30,6 +31,7 @@
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
 #include "animation/win/animwin.h"
+#include "areas/areaobject.h"
 #include "areas/areasettings.h"
 #include "areas/selection.h"
 #include "areas/tracker.h"
@@ -63,8 +65,11 @@
 #include "services/win/appwin.h"
 #include "shell/win/ddeserver.h"
 #include "shell/win/shellwin.h"
+#include "tests/imagefiles/avitree.h"
+#include "tests/areas/areatoolsettings.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -264,7 +269,7 @@ protected:
         HWND frame = (HWND)SheetWindow;
         int32_t row = SoftButtonRowOf(frame, id);
         ASSERT_GE(row, 0) << id;
-        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        LPARAM at = SoftButtonMiddleParam(row);
         SendMessageA(frame, WM_LBUTTONDOWN, 0, at);
         SendMessageA(frame, WM_LBUTTONUP, 0, at);
         Pump();
@@ -465,7 +470,7 @@ TEST_F(UserRunTest, PerformOverNoImageCellWritesNoFile)
 namespace {
 
 // What a run must give back: the area (none, or the mask with its size, box and reach), the area
-// tool and its settings, the working method, the current operation, the source and brush
+// tool and every setting an area object carries, the working method, the current operation, the source and brush
 // pictures, the active view and the view that shows the area's outline, and where.
 std::string UserState(void)
 {
@@ -489,12 +494,7 @@ std::string UserState(void)
     }
     auto name = [](const ImageRecord* image) { return std::string(image ? image->Name : "(none)"); };
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
-    const std::string settings =
-        "feather " + std::to_string(Feathering) + ", transparency " + std::to_string(TranLevel) + "," +
-        std::to_string(TranEdge) + "," + std::to_string(TranGrow) + ", roundness " + std::to_string(RoundRectPercent) +
-        ", font " + std::to_string(FontW) + "x" + std::to_string(FontH) + ", discriminator " +
-        std::to_string(DiscriminatorFrom[0]) + ".." + std::to_string(DiscriminatorTo[0]);
-    return "area " + area + "; tool " + std::to_string(AreaToolMode) + " with " + settings + "; method " +
+    return "area " + area + "; tool " + std::to_string(AreaToolMode) + " with " + AreaToolSettingsText() + "; method " +
            std::to_string(WorkMethod) +
            "; op " + std::to_string(CurrentOpId) + "; source " + name(SourceImage) + ", brush " + name(BrushImage) +
            "; active view " + std::to_string(active) + "; outline in view " +
@@ -522,7 +522,7 @@ void ShowAndStop(const char* title, int percent, int level)
     int32_t row = SoftButtonRowOf(StatusWindow, 9727);
     if (row < 0) return;
     StopPressed = 1;
-    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    LPARAM at = SoftButtonMiddleParam(row);
     PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
 }
@@ -539,8 +539,7 @@ void ChooseAreaTool(int32_t id)
     UpdateWindow(AreaToolsWindow);
     int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
     ASSERT_GE(row, 0) << id;
-    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
-                           (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    LPARAM at = SoftButtonMiddleParam(row);
     SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, at);
     Pump();
@@ -630,8 +629,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
     DraggedOp = 0;
     int32_t caddyRow = SoftButtonRowOf(CaddyWindow, OP_NEGATIVE);
     ASSERT_GE(caddyRow, 0);
-    const LPARAM caddyButton = MAKELPARAM((SoftButtons.bx1[caddyRow] + SoftButtons.bx2[caddyRow]) / 2,
-                                          (SoftButtons.by1[caddyRow] + SoftButtons.by2[caddyRow]) / 2);
+    const LPARAM caddyButton = SoftButtonMiddleParam(caddyRow);
     ViewHost.RunDialog = AnswerViewDialog;
 
     auto shownB = [] { return ViewTable[1].Image; };
@@ -660,7 +658,7 @@ TEST_F(UserRunTest, EveryRunLeavesTheUsersStateAsItWas)
         {"Generate from the time line", generate,
          [] {
              int32_t row = SoftButtonRowOf(TimeLineWindow, 6402);
-             LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+             LPARAM at = SoftButtonMiddleParam(row);
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
              SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, at);
          },
@@ -798,7 +796,7 @@ POINT ButtonMiddle(HostWindow window, int32_t id)
 {
     int32_t row = SoftButtonRowOf(window, id);
     if (row < 0) return {-1, -1};
-    return {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    return SoftButtonMiddle(row);
 }
 
 void ClickAt(HWND window, POINT at)
@@ -959,4 +957,181 @@ TEST_F(UserRunTest, TheReadmesFolderOfPicturesWorksAsItSays)
     }
     for (int k = 0; k < 3; k++) EXPECT_TRUE(FileBytes(pics + "\\" + "abc"[k] + ".png") == before[k]) << "abc"[k];
     EXPECT_NE(FilmWindow, nullptr) << "the filmstrip shows the frames";
+}
+
+// An AVI clip of ffmpeg's keyed on the time line as a user keys it, in a fresh start: Negative
+// dragged onto frame 1, the cell double-clicked, Specify Action Image and the clip's name typed,
+// the start frame and the increment typed, Generate. Each frame written is the negative of the
+// clip frame the cell chose, as ffmpeg decodes the clip: raw 24-bit and paletted, MS Video 1 and
+// Cinepak (whose delta frames need the frames before them, in the film's order or against it),
+// each with a sound stream, with and without an index.
+TEST_F(UserRunTest, AnAviClipOnTheTimeLineGivesTheClipFramesTheCellChooses)
+{
+    struct Clip {
+        const char* File;
+        const char* Options;
+        bool Unindexed;
+        int32_t Start;       // the cell's clip frame, from 1
+        int32_t Increment;
+        int Tolerance;       // MS Video 1 keeps 5 bits a channel; Cinepak's colours are rounded each decoder its own way
+    } clips[] = {
+        {"raw.avi", "-c:v rawvideo -pix_fmt bgr24", false, 2, 1, 0},
+        {"pal8.avi", "-c:v rawvideo -pix_fmt pal8", true, 5, -1, 0},
+        {"cram.avi", "-c:v msvideo1 -pix_fmt rgb555le", true, 2, 1, 7},
+        {"cvid.avi", "-c:v cinepak", true, 3, 1, 12},
+        {"cvidindexed.avi", "-c:v cinepak", false, 5, -2, 12},
+    };
+    const int32_t frames = 3;
+    const size_t frameBytes = 40 * 32 * 3;
+    for (const Clip& c : clips) {
+        ASSERT_NO_FATAL_FAILURE(Launch({}));
+        std::string made = UnixOutput(Folder() + "\\", std::string("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i "
+                                                                   "testsrc=size=40x32:rate=5 -f lavfi -i sine=duration=2 "
+                                                                   "-c:a pcm_s16le -shortest -frames:v 5 ") +
+                                                         c.Options + " " + c.File + " && /usr/bin/ffmpeg -y -loglevel error -i " +
+                                                         c.File + " -f rawvideo -pix_fmt rgb24 " + c.File + ".rgb && echo made");
+        if (made != "made\n") GTEST_SKIP() << "ffmpeg makes the clips";
+        std::vector<uint8_t> decoded = FileBytes(InFolder(c.File) + ".rgb");
+        ASSERT_EQ(decoded.size(), 5 * frameBytes) << c.File;
+        if (c.Unindexed) {
+            std::vector<uint8_t> cut = avitree::WithoutIndex(FileBytes(InFolder(c.File)));
+            ASSERT_FALSE(cut.empty()) << c.File;
+            FILE* f = fopen(InFolder(c.File).c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(cut.data(), 1, cut.size(), f), cut.size());
+            fclose(f);
+        }
+        ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(frames));
+        HWND timeLine = (HWND)TimeLineWindow;
+        POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+        std::string path = InFolder(c.File), start = std::to_string(c.Start), increment = std::to_string(c.Increment);
+        bool video = false;
+        ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
+                       {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { PostCommand(d, 6011); }},
+                       DialogStep("Specify Action Image",
+                                  [&path](HWND) {
+                                      TypeText(path.c_str());
+                                      PressKey(VK_RETURN);
+                                  },
+                                  UpFor(300)),
+                       {"Time Line Action Image: Frame 1, Level 1", [&](HWND d) {
+                            video = IsDlgButtonChecked(d, 6014) == BST_CHECKED;
+                            TypeAndLeave(d, 6022, start.c_str(), 6032);
+                            TypeAndLeave(d, 6032, increment.c_str(), IDOK);
+                            Command(d, IDOK);
+                        }}});
+        ClickAt(timeLine, cell);
+        ClickAt(timeLine, cell);
+        ExpectScriptDone();
+        EXPECT_TRUE(video) << c.File << " is taken for a video sequence";
+        ClickAt(timeLine, ButtonMiddle(timeLine, 6402));
+        EXPECT_EQ(Notes, std::vector<std::string>{}) << c.File;
+        for (int32_t f = 0; f < frames; f++) {
+            char name[16];
+            snprintf(name, sizeof name, "out%04d.png", f + 1);
+            size_t clipFrame = (size_t)(c.Start - 1 + c.Increment * f);
+            std::string theirs(decoded.begin() + (long)(clipFrame * frameBytes),
+                               decoded.begin() + (long)((clipFrame + 1) * frameBytes));
+            for (char& v : theirs) v = (char)(255 - (uint8_t)v);
+            std::string ours = RgbOf(Folder(), name);
+            ASSERT_EQ(ours.size(), frameBytes) << c.File << " " << name;
+            int most = 0;
+            for (size_t i = 0; i < frameBytes; i++) most = std::max(most, std::abs((int)(uint8_t)ours[i] - (int)(uint8_t)theirs[i]));
+            EXPECT_LE(most, c.Tolerance) << c.File << " " << name << " is the negative of clip frame " << clipFrame + 1;
+        }
+        TearDown();
+    }
+}
+
+namespace {
+
+// The Area Tools' button pressed, moved and let go over the time line's cell of frame 1 on
+// level 1, as a user keys the area drawn with that tool.
+void DragAreaToolOntoTheFirstCell(int32_t id)
+{
+    InvalidateRect(AreaToolsWindow, nullptr, TRUE);   // its buttons are made by its paint
+    UpdateWindow(AreaToolsWindow);
+    const POINT button = ButtonMiddle(AreaToolsWindow, id);
+    ASSERT_GE(button.x, 0) << id;
+    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    MapWindowPoints((HWND)TimeLineWindow, AreaToolsWindow, &cell, 1);
+    SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(button.x, button.y));
+    SendMessageA(AreaToolsWindow, WM_MOUSEMOVE, MK_LBUTTON, At(cell.x, cell.y));
+    SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, At(cell.x, cell.y));
+    Pump();
+}
+
+}   // namespace
+
+// A rectangle drawn on b under one hand of area-tool settings and keyed on frame 1 of the time
+// line by a drag of the Area Tools' rectangle button; then the user's own hand, every value
+// another, and an ellipse drawn with its soft edge away from it. Generate works the cell's area
+// (frame 1 is b turned over within the rectangle and nowhere else) and gives back every
+// area-tool setting the object set, the area and its soft edge (to the pixels the next
+// Negative changes), the tool, the roles and the views as the user had them.
+TEST_F(UserRunTest, GenerateOfAnAreaCellGivesBackEveryAreaToolSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch({{"a.png", 80}, {"b.png", 320}}));
+    HWND viewB = (HWND)ViewTable[1].Window;
+    ClickInto(viewB);
+    programrun::Key(viewB, 'D', 0);
+    ASSERT_EQ(WorkMethod, 1);
+    ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+    ASSERT_NO_FATAL_FAILURE(NegativeTimeLine(1));
+
+    SetAreaToolSettings(true);
+    ASSERT_NO_FATAL_FAILURE(ChooseAreaTool(AREA_RECT));
+    DragThrough(viewB, {{100, 90}, {160, 140}});
+    ASSERT_NE(SelectionMaskHandle, 0u);
+    const std::string cells = AreaToolSettingsText();
+    ASSERT_NO_FATAL_FAILURE(DragAreaToolOntoTheFirstCell(AREA_RECT));
+    const AreaObject* keyed = (const AreaObject*)TimeLineResolveCell(0, 0, TRACK_AREA);
+    ASSERT_NE(keyed, nullptr) << "no area cell on frame 1";
+    EXPECT_EQ(keyed->Mode, AREA_RECT);
+    EXPECT_EQ(keyed->Feather, 40);
+
+    // The user's hand; the options that change how a shape is built are switched on once the
+    // ellipse is drawn.
+    SendMessageA(FrameWindow, WM_COMMAND, 609, 0);   // Area > Clear area selection
+    Pump();
+    SetAreaToolSettings(false);
+    ExcludeArea = ColorKeyOption = DiscriminatorOn = 0;
+    SelectionCombineMode = MODIFY_NONE;
+    ASSERT_NO_FATAL_FAILURE(ChooseAreaTool(AREA_ELLIPSE));
+    DragThrough(viewB, {{255, 185}, {295, 220}});
+    ASSERT_NE(SelectionMaskHandle, 0u);
+    ExcludeArea = ColorKeyOption = DiscriminatorOn = 1;
+    SelectionCombineMode = MODIFY_UNION;
+    const std::string drawn = ChangedByNegative(viewB);
+    ASSERT_EQ(drawn.size(), 320u * 240u) << drawn;
+    EXPECT_GT(std::count(drawn.begin() + 320 * 221, drawn.end(), 1), 0) << "the soft edge reaches past the ellipse";
+    ASSERT_NE(AreaToolSettingsText(), cells);
+    ClickInto(viewB);
+    const std::string before = UserState();
+
+    DeleteFileA(InFolder("out0001.png").c_str());
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);
+    Pump();
+    ShotOfScreen("userruns-areacell");
+    EXPECT_EQ(Notes, std::vector<std::string>{});
+    EXPECT_EQ(UserState(), before);
+    EXPECT_TRUE(ChangedByNegative(viewB) == drawn) << "the next Negative changes " << Extent(ChangedByNegative(viewB))
+                                                   << ", before the run " << Extent(drawn);
+
+    // Frame 1: b turned over within the rectangle, 40..160 x 40..140 (the box tools draw from the
+    // centre out), with its soft edge, and nowhere else.
+    ASSERT_EQ(Identified(Folder(), "out0001.png"), "320 240");
+    const std::string frame = RgbOf(Folder(), "out0001.png"), b = Rgb(FixturePixels(320, 240, false));
+    ASSERT_EQ(frame.size(), b.size());
+    std::string changed(320 * 240, 0);
+    for (size_t i = 0; i < changed.size(); i++) changed[i] = memcmp(&frame[3 * i], &b[3 * i], 3) != 0;
+    SCOPED_TRACE("frame 1 changed " + Extent(changed));
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < 240; y++)
+        for (int32_t x = 0; x < 320; x++) {
+            const bool inBox = x >= 30 && x <= 170 && y >= 30 && y <= 150;
+            (inBox ? inside : outside) += changed[(size_t)y * 320 + x];
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
 }

@@ -2,8 +2,10 @@
 // smaller c.png, a feathered ellipse drawn on b under Draw First; the shrink and grow keys, Ctrl+E
 // and the op bar in c's view neither use it (c changes all over) nor destroy it, and back on b
 // Ctrl+E changes only the ellipse, its soft edge in part. Once b is closed its area is no open
-// picture's. An area combined by Complement is the same after the op bar built it again. A
-// capture of the frame after the run on b is written for a look (kept with QV_KEEP_SHOTS).
+// picture's. Balance's Sample Now with c the action image samples all of c and leaves b's area
+// and its region as they were. An area combined by Complement is the same after the op bar
+// built it again. A capture of the frame after the run on b is written for a look (kept with
+// QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,11 +19,14 @@
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "ops/colour/colourops.h"
 #include "display/displaysettings.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/viewtable.h"
+#include "opframework/opregion.h"
 #include "opframework/opstate.h"
+#include "opframework/win/oppanel.h"
 #include "opframework/softbuttons.h"
 #include "services/opids.h"
 #include "services/selectionstate.h"
@@ -37,6 +42,7 @@ using programrun::Pump;
 const int Ctrl = 1 << HOSTKEY_CTRL;
 const WPARAM COMMA = 0xBC, FULL_STOP = 0xBE;
 const int32_t COMPLEMENT_BUTTON = 9767;
+const int32_t SAMPLE_NOW_BUTTON = 6197;
 
 std::vector<std::string> Notes;
 
@@ -226,6 +232,49 @@ TEST_F(AreaOwnerTest, AKeyOrARunInAnotherPicturesViewLeavesTheAreaAlone)
     ClickInto(CView);
     programrun::Key(CView, 'E', Ctrl);
     EXPECT_TRUE(programrun::Pixels(C) == Negated(c0)) << "Ctrl+E on c after b closed";
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+}
+
+// Ctrl+E in c's view makes c the action image; Balance's Sample Now then samples all of c
+// (its mean colour, every pixel counted) and leaves b's feathered ellipse and the region it
+// gives the operations as drawn. Back on b, Ctrl+E still turns over only the ellipse.
+TEST_F(AreaOwnerTest, SampleNowWithAnotherPictureActingLeavesTheAreaAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(DrawEllipseOnB());
+    const std::vector<uint8_t> ellipse = AreaMask();
+    const OpRegionRect region = OpRegion;
+    const std::string b0 = programrun::Pixels(B);
+    ClickInto(CView);
+    programrun::Key(CView, 'E', Ctrl);
+    ASSERT_EQ(ActionImage, C);
+    SendMessageA(FrameWindow, WM_COMMAND, OP_BALANCE, 0);
+    Pump();
+    ASSERT_EQ(CurrentOpId, OP_BALANCE);
+    ASSERT_NE(OpPanelDialog, nullptr);
+    ASSERT_NE(GetDlgItem(OpPanelDialog, SAMPLE_NOW_BUTTON), nullptr);
+    SendDlgItemMessageA(OpPanelDialog, SAMPLE_NOW_BUTTON, BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(MaskWidth, 320);
+    EXPECT_TRUE(AreaMask() == ellipse) << "Sample Now with c acting changed b's area";
+    EXPECT_TRUE(OpRegion.Left == region.Left && OpRegion.Top == region.Top && OpRegion.Right == region.Right &&
+                OpRegion.Bottom == region.Bottom)
+        << "the area's region: " << OpRegion.Left << "," << OpRegion.Top << " " << OpRegion.Right << ","
+        << OpRegion.Bottom;
+    const std::string c1 = programrun::Pixels(C);
+    uint64_t sums[3] = {0, 0, 0};
+    for (size_t i = 0; i < c1.size(); i += 4)
+        for (int k = 0; k < 3; k++) sums[k] += (uint8_t)c1[i + k];
+    for (int k = 0; k < 3; k++) EXPECT_EQ(SampleColor[k], (int32_t)(sums[k] / (c1.size() / 4))) << "channel " << k;
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+
+    SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
+    Pump();
+    ClickInto(BView);
+    programrun::Key(BView, 'E', Ctrl);
+    Judged j = JudgeNegative(b0, programrun::Pixels(B), ellipse);
+    EXPECT_EQ(j.Wrong, 0) << "b changed outside the feathered ellipse, or not inside it";
+    EXPECT_GT(j.Soft, 50) << "the soft edge";
     EXPECT_TRUE(Notes.empty()) << Notes[0];
 }
 

@@ -48,6 +48,7 @@
 #include "services/win/appwin.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -141,7 +142,7 @@ protected:
     {
         int32_t row = SoftButtonRowOf(AreaToolsWindow, id);
         if (row < 0) return {-100, -100};
-        return {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+        return SoftButtonMiddle(row);
     }
     int32_t State(int32_t id)
     {

@@ -82,6 +82,7 @@ TEST_F(WinFontAreaTest, GlyphOutlinesMatchTheFontToolsPathButForEdges)
                                                        " 61 Ag 5 91 fontmask.pgm 3");
         EXPECT_EQ(out.substr(0, 6), "far 0 ") << out;
     }
+    DeleteFileA((TempFolder() + "fontmask.pgm").c_str());
 }
 
 TEST_F(WinFontAreaTest, QuarterTurnRunsDownTheImage)

@@ -2,7 +2,8 @@
 // opens them: each new view comes up at 1:1 whatever views are open before it (one zoomed in
 // with its scroll bars, or none), its client area shows the picture's pixels one for one, the
 // Window menu names it by its title, and the chronograph shows the load; a picture converted
-// to a layered one shows its master and its layer at the zoom their titles give.
+// to a layered one shows its master and its layer at the zoom their titles give; a zoomed view
+// shows the picture's last column and row at its edges.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "imagefiles/loadcmds.h"
 #include "layers/win/layerdlg.h"
@@ -213,11 +215,99 @@ void ExpectOneScaleAsTitled(HWND view, const char* name)
     const ViewEntry& e = ViewTable[i];
     RECT client;
     GetClientRect(view, &client);
-    double across = (double)client.right / (e.X1 - e.X0 + 1), down = (double)client.bottom / (e.Y1 - e.Y0 + 1);
-    EXPECT_NEAR(down, across, 2.0 / (e.Y1 - e.Y0 + 1)) << client.right << "x" << client.bottom << " shows "
-                                                          << e.X1 - e.X0 + 1 << "x" << e.Y1 - e.Y0 + 1;
+    double across = (double)client.right / (e.X1 - e.X0), down = (double)client.bottom / (e.Y1 - e.Y0);
+    EXPECT_NEAR(down, across, 2.0 / (e.Y1 - e.Y0)) << client.right << "x" << client.bottom << " shows "
+                                                    << e.X1 - e.X0 << "x" << e.Y1 - e.Y0;
     std::string title = TitleOf(view);
     EXPECT_NEAR(TitleScale(title), across, 0.011) << title;
+}
+
+// The picture's last column red, its last row blue, their corner magenta.
+FixtureRgb Edges(int32_t x, int32_t y)
+{
+    if (x == 299 && y == 199) return {255, 0, 255};
+    if (x == 299) return {255, 0, 0};
+    if (y == 199) return {0, 0, 255};
+    return {(uint8_t)(x % 100), (uint8_t)(y % 100), 120};
+}
+
+// The view's client as the screen shows it, at (x, y) from its top left, or from its bottom
+// right where negative.
+FixtureRgb ShownAt(HWND view, int32_t x, int32_t y)
+{
+    programrun::Capture c = programrun::CaptureWindow(FrameWindow);
+    RECT r = programrun::ClientInFrame(view, FrameWindow);
+    int32_t cx = x < 0 ? r.right + x : r.left + x, cy = y < 0 ? r.bottom + y : r.top + y;
+    return cx >= 0 && cy >= 0 && cx < c.Width && cy < c.Height ? c.At(cx, cy) : FixtureRgb{1, 2, 3};
+}
+
+bool Same(FixtureRgb a, FixtureRgb b)
+{
+    return a.R == b.R && a.G == b.G && a.B == b.B;
+}
+
+// The picture zoomed in as a user zooms, one step after another: the zoom tool's click in the
+// view's bottom right corner, a tenth and a fifth in by the keys, the tool's click in the
+// middle, back out. Where a step reaches the corner, and after each is scrolled to the right
+// and bottom ends with the scroll bars, the client's last column and row show the picture's
+// last column and row, and the pointer over them is over those.
+TEST_F(ViewSizesProgramTest, AZoomedViewShowsThePicturesLastColumnAndRowAtItsEdges)
+{
+    HWND view = Open("edges.png", 300, 200, Edges);
+    ASSERT_NE(view, nullptr);
+    const int32_t i = ViewIndexFromWindow((HostWindow)view);
+    struct Step {
+        const char* What;
+        WPARAM Key;       // 'Z' the zoom tool, clicked at the point
+        int32_t X, Y;     // -1: the client's last column or row; 0 its middle
+        bool Corner;      // the step itself reaches the corner
+    } steps[] = {
+        {"the zoom tool in the corner", 'Z', -1, -1, true},
+        {"a tenth in", '1', 0, 0, false},
+        {"the zoom tool in the middle", 'Z', 0, 0, false},
+        {"a fifth in", '2', 0, 0, false},
+        {"a step back out", '3', 0, 0, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.What);
+        Press(view, s.Key);
+        if (s.Key == 'Z') {
+            RECT client;
+            GetClientRect(view, &client);
+            int32_t x = s.X < 0 ? client.right - 1 : client.right / 2, y = s.Y < 0 ? client.bottom - 1 : client.bottom / 2;
+            SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        }
+        programrun::Pump();
+        UpdateWindow(view);
+        ASSERT_EQ(ViewTable[i].Zoomed, 1);
+        for (int scrolled = 0; scrolled < 2; scrolled++) {
+            if (scrolled) {
+                for (UINT bar : {WM_HSCROLL, WM_VSCROLL}) {   // the view renders after each
+                    SendMessageA(view, bar, SB_BOTTOM, 0);
+                    SendMessageA(view, bar, SB_ENDSCROLL, 0);
+                    programrun::Pump();
+                    UpdateWindow(view);
+                }
+            } else if (!s.Corner) {
+                continue;
+            }
+            const char* when = scrolled ? "scrolled to the ends" : "as zoomed";
+            RECT client;
+            GetClientRect(view, &client);
+            EXPECT_TRUE(Same(ShownAt(view, -1, -1), {255, 0, 255})) << when << ": the picture's corner";
+            EXPECT_TRUE(Same(ShownAt(view, -1, client.bottom / 2), {255, 0, 0})) << when << ": its last column";
+            EXPECT_TRUE(Same(ShownAt(view, client.right / 2, -1), {0, 0, 255})) << when << ": its last row";
+            EXPECT_EQ(ViewWindowToImageX(client.right - 1, i), 299) << when;
+            EXPECT_EQ(ViewWindowToImageY(client.bottom - 1, i), 199) << when;
+            EXPECT_EQ(GetScrollPos(view, SB_HORZ), 1000) << when;
+            EXPECT_EQ(GetScrollPos(view, SB_VERT), 1000) << when;
+        }
+    }
+    programrun::Capture shot = programrun::CaptureWindow(FrameWindow);   // for a look (QV_KEEP_SHOTS)
+    WriteBmpFixture(InFolder("zoomededges.bmp"), shot.Width, shot.Height,
+                    [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
 }
 
 struct Conversion {

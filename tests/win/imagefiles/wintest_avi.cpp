@@ -1,5 +1,6 @@
 // Wine tests of the AVI reader and writers through Video for Windows: frames of ffmpeg's
-// AVI files (raw 24-bit, raw palette, MS Video 1) read like ffmpeg decodes them; damaged files
+// AVI files (raw 24-bit, raw palette, MS Video 1, Cinepak; with and without an index) read
+// like ffmpeg decodes them; damaged files
 // of every codec this Wine decodes read in the worker process without harm to the program; a
 // worker that ends or hangs mid-read; frames asked of the worker in any order, across files;
 // the film and sequence writers' files checked by ffprobe and decoded by ffmpeg; the
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -35,6 +37,7 @@
 #include "shell/settingsfile.h"
 #include "shell/win/shellwin.h"
 #include "tests/imagefiles/avitree.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 typedef std::vector<uint8_t> Bytes;
@@ -159,16 +162,7 @@ protected:
     static void TearDownTestSuite()
     {
         if (Folder.empty()) return;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA((Folder + found.cFileName).c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Folder.c_str());
+        RemoveFolder(Folder);
         Folder.clear();
         AviWorkerReset();
     }
@@ -253,18 +247,6 @@ static int Farthest(const Bytes& a, const Bytes& b)
     return most;
 }
 
-// The file without its index, as a writer that keeps none leaves it: the RIFF length says so.
-static Bytes WithoutIndex(const Bytes& file)
-{
-    for (size_t at = file.size() >= 8 ? file.size() - 8 : 0; at > 12; at--)
-        if (memcmp(file.data() + at, "idx1", 4) == 0 && at + 8 + avitree::Get32(file, at + 4) == file.size()) {
-            Bytes cut(file.begin(), file.begin() + (long)at);
-            avitree::Set32(cut, 4, (uint32_t)cut.size() - 8);
-            return cut;
-        }
-    return Bytes();
-}
-
 // The frame of ffmpeg's decode (frames of frameBytes one after the other) nearest to the
 // picture, by the sum of the bytes' differences.
 static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameBytes)
@@ -284,8 +266,7 @@ static int NearestFrame(const Bytes& picture, const Bytes& frames, size_t frameB
 // Every frame of ffmpeg's files of each codec, with a sound stream and without an index,
 // through the loader: the frame asked for, as ffmpeg decodes it (MS Video 1 keeps 5 bits a
 // channel; Cinepak's colours are rounded each decoder its own way, and its frame is the one of
-// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind. The
-// library finds no compressed frame in a file without an index, and says so.
+// ffmpeg's it is nearest to); the stream's frame count, time, name and the file's kind.
 TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
@@ -293,14 +274,13 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
         const char* Name;
         const char* Options;
         int Tolerance;
-        bool Compressed;
     } codecs[] = {
-        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0, false},
-        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0, false},
-        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0, false},
-        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0, false},
-        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7, true},
-        {"cvid", "-c:v cinepak", 12, true},
+        {"bgr24", "-c:v rawvideo -pix_fmt bgr24", 0},
+        {"upbgr24", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", 0},
+        {"bgra", "-c:v rawvideo -pix_fmt bgra", 0},
+        {"pal8", "-c:v rawvideo -pix_fmt pal8", 0},
+        {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
+        {"cvid", "-c:v cinepak", 12},
     };
     const int count = 4;
     const size_t frameBytes = 40 * 32 * 3;
@@ -311,7 +291,7 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
             Bytes decoded = FfmpegFrames(name);
             ASSERT_EQ(decoded.size(), count * frameBytes) << name;
             std::string unindexed = "noindex" + name;
-            Bytes cut = WithoutIndex(ReadFileBytes(Folder + name));
+            Bytes cut = avitree::WithoutIndex(ReadFileBytes(Folder + name));
             ASSERT_FALSE(cut.empty()) << name;
             WriteFileBytes(Path(unindexed.c_str()), cut);
             for (const std::string& file : {name, unindexed})
@@ -320,14 +300,6 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
                     VideoFrameAnswer = i;
                     VideoFrameCountAsked = -1;
                     ImageRecord* image = LoadNamed(Path(file.c_str()));
-                    if (c.Compressed && file == unindexed) {
-                        EXPECT_EQ(image, nullptr) << file;
-                        EXPECT_EQ(Boxes, std::vector<std::string>{"Could not get the AVI frame\n" + Path(file.c_str())})
-                            << file;
-                        EXPECT_TRUE(Messages.empty()) << file;
-                        if (image) ImageDestroy(image);
-                        continue;
-                    }
                     ASSERT_NE(image, nullptr) << file << " frame " << i << " said " << (Messages.empty() ? 0 : Messages[0])
                                               << (Boxes.empty() ? "" : Boxes[0]);
                     EXPECT_EQ(VideoFrameCountAsked, count) << file;
@@ -669,8 +641,8 @@ static LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LP
 
 // The open dialog's preview of a file while the worker hangs: the preview works quietly, and
 // yet the windows repaint while it waits and an Escape pressed stops the wait at once; the
-// preview then shows no picture, says nothing, and the worker is ended. A key pressed after
-// it waits for the dialog.
+// preview then shows no picture, says nothing, and the worker is ended. The keys typed before
+// and after it wait for the dialog.
 TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixture";
@@ -691,6 +663,8 @@ TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
     UpdateWindow(window);
     SuspendThread(AviWorker.Thread);
     InvalidateRect(window, nullptr, TRUE);
+    PostMessageA(window, WM_KEYDOWN, 'B', 0);
+    PostMessageA(window, WM_CHAR, 'b', 0);
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(window, WM_KEYDOWN, 'A', 0);
     PaintsSeen = 0;
@@ -708,9 +682,12 @@ TEST_F(AviTest, APreviewThatWaitsOnAHungWorkerRepaintsAndStopsOnEscape)
     EXPECT_TRUE(Messages.empty() && Boxes.empty());
     EXPECT_EQ(AviWorker.Process, nullptr) << "the hung worker was ended";
     MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the other key waits";
-    EXPECT_EQ(msg.wParam, (WPARAM)'A');
-    EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "the Escape was taken";
+    std::vector<std::pair<UINT, WPARAM>> left;
+    // Only the keys pressed and typed here: a key released at the end of an earlier test may come too.
+    while (PeekMessageA(&msg, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (msg.message != WM_KEYUP) left.push_back({msg.message, msg.wParam});
+    EXPECT_EQ(left, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYDOWN, 'A'}}))
+        << "the Escape was taken, and the keys before and after it wait in their order";
     DestroyWindow(window);
     ThumbCacheReset();
 }
@@ -744,10 +721,10 @@ TEST_F(AviTest, AnotherProgramInTheWorkersPlaceIsNamedNotTheFile)
     }
 }
 
-// The worker decodes the next frame ahead while the program takes one of a run of frames read
-// one after another. Whatever order frames are asked in, and across files of the same frame
-// size, each answer is the frame asked for of the file open, as ffmpeg decodes it; and no
-// decode ahead ends the worker, not even at the stream's end.
+// The worker's codec keeps the picture it decoded, and a frame after it is decoded on from
+// there, in the same open or the next. Whatever order frames are asked in, and across files of
+// the same frame size and format, each answer is the frame asked for of the file asked, as
+// ffmpeg decodes it, and the same worker gives them all.
 TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
 {
     if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the fixtures";
@@ -761,16 +738,18 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
         {"cram", "-c:v msvideo1 -pix_fmt rgb555le", 7},
         {"cvid", "-c:v cinepak", 12},
     };
-    // Runs read one after another, a frame past the one decoded ahead, a step back, the same
-    // frame twice, the last frame; each file opens asking for the frame the one before had
-    // decoded ahead when it was closed.
+    // Only frame 0 is a key frame. Runs read one after another, a frame past the one after the
+    // frame held, a step back, the same frame twice, the last frame; each file opens asking for
+    // the frame after the one the file before left held; and the same without an index.
     struct Read {
         const char* Pattern;
         std::vector<int> Frames;
+        bool Unindexed;
     } reads[] = {
-        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}},
-        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}},
-        {"testsrc", {3, 4, 5, 6, 7}},
+        {"testsrc", {0, 1, 2, 3, 5, 4, 5, 6}, false},
+        {"testsrc2", {7, 0, 1, 2, 2, 3, 6, 7}, false},
+        {"testsrc", {3, 4, 5, 6, 7}, false},
+        {"testsrc", {6, 2, 3, 3, 7, 0}, true},
     };
     for (const Codec& codec : codecs) {
         std::map<std::string, Bytes> decoded;
@@ -779,10 +758,13 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
             ASSERT_TRUE(MakeClip(name, codec.Options, false, count, pattern)) << name;
             decoded[pattern] = FfmpegFrames(name);
             ASSERT_EQ(decoded[pattern].size(), count * frameBytes) << name;
+            Bytes cut = avitree::WithoutIndex(ReadFileBytes(Folder + name));
+            ASSERT_FALSE(cut.empty()) << name;
+            WriteFileBytes(Path(("noindex" + name).c_str()), cut);
         }
         DWORD worker = 0;
         for (const Read& read : reads) {
-            std::string name = std::string(codec.Name) + read.Pattern + ".avi";
+            std::string name = std::string(read.Unindexed ? "noindex" : "") + codec.Name + read.Pattern + ".avi";
             AviFileFacts facts;
             ASSERT_EQ(AviCheckFile(Path(name.c_str()).c_str(), &facts), 0) << name;
             AviAnswer stream;
@@ -792,7 +774,7 @@ TEST_F(AviTest, FramesAskedInAnyOrderAreTheOnesAskedForOfTheFileOpen)
             for (int i : read.Frames) {
                 const uint8_t* dib = nullptr;
                 uint32_t bytes = 0;
-                ASSERT_EQ(AviWorkerFrame(i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
+                ASSERT_EQ(AviWorkerFrame(Path(name.c_str()).c_str(), i, &facts, &dib, &bytes), AVIW_DONE) << name << " frame " << i;
                 ASSERT_NE(dib, nullptr) << name << " frame " << i;
                 ImageRecord* image = AviFrameDibToImage(dib, bytes);
                 ASSERT_NE(image, nullptr) << name << " frame " << i;
@@ -963,4 +945,33 @@ TEST_F(AviTest, CancelAndFailedFramesAreFailures)
     EXPECT_EQ(AviWriteFrame(frames[0], Path("nobegin.avi").c_str(), 24), 1);
     EXPECT_EQ(GetFileAttributesA(Path("nobegin.avi").c_str()), INVALID_FILE_ATTRIBUTES);
     ImageDestroy(frames[0]);
+}
+
+// The user's Stop, pressed once the film's second frame is under way.
+static int StopOnSecondFrame(void)
+{
+    if (ProgressState.OverallStep >= 1) RequestProgressAbort();
+    return 0;
+}
+
+// Stop during a film's save ends it as a failure: the old file stays, nothing is left beside
+// it, message 114 says so, and the program takes work again.
+TEST_F(AviTest, AStoppedFilmSaveKeepsTheOldFile)
+{
+    FILE* f = fopen(Path("kept.avi").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old", f);
+    fclose(f);
+    ImageRecord* frames[3 + FILM_SPARE_FRAMES] = {Pattern(20, 10, 0), Pattern(20, 10, 1), Pattern(20, 10, 2)};
+    TimeLineModel.FrameCount = 3;
+    Host.ProgressPump = StopOnSecondFrame;
+    EXPECT_EQ(WriteFilmAvi(Path("kept.avi").c_str(), frames, 24), 1);
+    EXPECT_EQ(ReadFileBytes(Path("kept.avi")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(GetFileAttributesA(Path("kep~.avi").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Messages, std::vector<int>{114});
+    EXPECT_EQ(Details, std::vector<std::string>{Path("kept.avi")});
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_FALSE(IsProgressActive());
+    EXPECT_EQ(ProgressStopRequested, 0);
+    for (int i = 0; i < 3; i++) ImageDestroy(frames[i]);
 }

@@ -39,9 +39,11 @@
 #include "shell/settingsfile.h"
 #include "imagefiles/saveimage.h"
 #include "services/win/appwin.h"
+#include "tests/imagefiles/savesettingstext.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 // ---- Driving a dialog ----
@@ -107,25 +109,7 @@ protected:
         OutputPaletteReset();
         MemResetForTests();
         SelectFrameReset();
-        DeleteTree(Folder);
-    }
-    // The folder, its files and the folders in it.
-    static void DeleteTree(const std::string& folder)
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = found.cFileName;
-                if (name == "." || name == "..") continue;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    DeleteTree(folder + name + "\\");
-                else
-                    DeleteFileA((folder + name).c_str());
-            } while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        RemoveDirectoryA(folder.c_str());
+        RemoveFolder(Folder);
     }
     std::string Folder;
     static int Runs;
@@ -279,7 +263,8 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     ASSERT_NE(image, nullptr);
     snprintf(image->Name, sizeof image->Name, "keep.bmp");
     image->ChangeCount = 4;
-    SaveType = FILETYPE_BMP;
+    SaveType = FILETYPE_BMP, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     snprintf(SavePath, sizeof SavePath, "%s", Folder.c_str());
     std::string nameShown, retyped, selected;
     WhenShown("Save Image As...", [&](HWND dialog) {
@@ -301,7 +286,9 @@ TEST_F(FileDialogTest, ACancelledSaveDialogSavesNothing)
     EXPECT_EQ(nameShown, "keep.bmp");
     EXPECT_EQ(retyped, "keep.png");
     EXPECT_EQ(selected, "keep.png");
-    EXPECT_EQ(SaveType, FILETYPE_BMP);   // a cancel leaves the last save's type
+    // A cancel leaves the settings of the last save: nothing the command proposed or the dialog
+    // changed (its type, or the compression it clears for any type but TIFF).
+    EXPECT_EQ(SaveSettingsText(), users);
     EXPECT_EQ(image->ChangeCount, 4);
     EXPECT_STREQ(image->Name, "keep.bmp");
     EXPECT_EQ(GetFileAttributesA((Folder + "keep.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -539,7 +526,7 @@ TEST_F(FileDialogTest, LoadImageTakesTypedNamesAndPreviewsTheClickedFile)
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.What);
         ShowThumbs = c.Create, FastThumbs = c.Fast, UseFThumbs = c.UseFast, ThumbProp = 1, ThumbOLan = 0;
-        DeleteTree(inner + "vozavevo\\");   // what an earlier case cached
+        RemoveFolder(inner + "vozavevo\\");   // what an earlier case cached
         if (c.Cached) {
             snprintf(LastFileFolder, sizeof LastFileFolder, "%s", inner.c_str());
             snprintf(LastFileName, sizeof LastFileName, "plain.bmp");

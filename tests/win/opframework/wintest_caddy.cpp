@@ -43,6 +43,7 @@
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 #include "qv_res.h"
 
@@ -206,7 +207,7 @@ TEST_F(CaddyProgramTest, ButtonsAreAddedClickedMovedAndRemoved)
             barOp = id;
     }
     ASSERT_NE(barOp, 0) << "no operation button in view";
-    POINT press = {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    POINT press = SoftButtonMiddle(row);
     POINT drop = CellCentre(4);
     MapWindowPoints(CaddyWindow, FrameWindow, &drop, 1);
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));   // the drag puts it back afterwards

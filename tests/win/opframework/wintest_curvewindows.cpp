@@ -20,6 +20,7 @@
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ POINT ButtonCentre(int32_t id)
 {
     int32_t row = SoftButtonRowOf((HostWindow)ProfileWindow, id);
     if (row < 0) return POINT{-100, -100};
-    return POINT{(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+    return SoftButtonMiddle(row);
 }
 
 void Press(int32_t id)

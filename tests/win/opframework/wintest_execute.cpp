@@ -44,6 +44,7 @@
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -130,7 +131,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Launch(png));
         const int32_t row = SoftButtonRowOf(StatusWindow, 9727);
         ASSERT_GE(row, 0);
-        *stop = {(SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2};
+        *stop = SoftButtonMiddle(row);
         ASSERT_EQ(SoftButtonHitTest(StatusWindow, stop->x, stop->y), 9727);
     }
     int (*KeptKeyDown)(int) = nullptr;

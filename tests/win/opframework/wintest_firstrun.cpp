@@ -46,6 +46,7 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/paneldriver.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 
 namespace {
@@ -385,7 +386,7 @@ TEST_F(FirstRunTest, AClickInAViewRunsNothingAndAnEmptyAreaSaysSo)
     ASSERT_NE(AreaToolsWindow, nullptr);
     int32_t row = SoftButtonRowOf(AreaToolsWindow, AREA_RECT);
     ASSERT_GE(row, 0);
-    LPARAM button = At((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    LPARAM button = SoftButtonMiddleParam(row);
     SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, button);
     SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, button);
     programrun::Pump();

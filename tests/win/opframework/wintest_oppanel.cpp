@@ -35,6 +35,7 @@
 #include "tests/win/dialoglayout.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "qv_res.h"
 
 namespace {
@@ -108,8 +109,7 @@ protected:
     {
         int32_t row = SoftButtonRowOf(FrameWindow, id);
         ASSERT_GE(row, 0) << id;
-        LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
-                               (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        LPARAM at = SoftButtonMiddleParam(row);
         SendMessageA(FrameWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(FrameWindow, WM_LBUTTONUP, 0, at);
         programrun::Pump();

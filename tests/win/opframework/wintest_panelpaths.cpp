@@ -47,6 +47,7 @@
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 
 namespace {
 
@@ -121,14 +122,7 @@ protected:
         if (OpPanelDialog) DestroyOpPanel();
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Folder + "\\*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((Folder + "\\" + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Folder.c_str());
+        RemoveFolder(Folder);
     }
     // The operation chosen from its menu, as a user picks it.
     static void Choose(int32_t opId)

@@ -24,6 +24,7 @@
 #include "paletteeditor/palgrid.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
@@ -315,6 +316,11 @@ protected:
         DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
         DeleteFileA(WindowsFolderFile("colorset.ini").c_str());
+    }
+    // The palette files the tests saved and what the Unix tools read of them.
+    static void TearDownTestSuite()
+    {
+        RemoveFolder(TestFolder());
     }
     int64_t blocksBefore = 0;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "scene3d/scenestore.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/threaddialog.h"
 #include "tests/win/unixtools.h"
 
@@ -83,17 +85,12 @@ protected:
         CreateDirectoryA(Folder.c_str(), nullptr);
         Driven = 0;
     }
+    // The folder goes, unless QV_KEEP_SHOTS asks to keep the picture there for a look.
     void TearDown() override
     {
         Scene3dReset();
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((Folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do DeleteFileA((Folder + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(Folder.c_str());
+        const char* keep = getenv("QV_KEEP_SHOTS");
+        if (!keep || !keep[0]) RemoveFolder(Folder);
     }
     void Write(const std::string& name, const std::string& text)
     {
@@ -198,8 +195,8 @@ TEST_F(SceneWinTest, APictureOfReflectionRefractionAnImageMapAndMarble)
     RayTraceAntialias = 1;
     ImageRecord* image = TraceFile(Folder + "look.l3d", 480, 360);
     EXPECT_EQ(tile->LockCount, 0);
-    CreateDirectoryA("raytrace", nullptr);
-    EXPECT_EQ(WritePng(image, "raytrace\\look.png", 24, 6), 0);
+    EXPECT_EQ(WritePng(image, (Folder + "look.png").c_str(), 24, 6), 0);
+    printf("picture look.png in %s (kept with QV_KEEP_SHOTS)\n", Folder.c_str());
     ImageDestroy(image);
     ImageDestroy(tile);
     ViewTablesFree();

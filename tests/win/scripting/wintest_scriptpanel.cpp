@@ -32,6 +32,7 @@
 #include "tests/win/dialogdriver.h"
 #include "tests/win/paneldriver.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -93,8 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"first.lvs", "big.lvs", "slot.lvs"}) DeleteFileA((Folder + "\\" + name).c_str());
-        RemoveDirectoryA(Folder.c_str());
+        RemoveFolder(Folder);
     }
 };
 

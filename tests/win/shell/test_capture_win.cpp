@@ -12,12 +12,15 @@
 #include "display/imagelist.h"
 #include "qv_res.h"
 #include "imagefiles/filesettings.h"
+#include "imagefiles/loadimage.h"
+#include "imagefiles/saveimage.h"
 #include "shell/shellsettings.h"
 #include "services/shellstate.h"
 #include "shell/win/capturewin.h"
 #include "opframework/win/oppanel.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
+#include "tests/imagefiles/savesettingstext.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/programstart.h"
@@ -54,7 +57,9 @@ protected:
 TEST_F(CaptureTest, F9WritesTheNumberedFileThatImportSees)
 {
     snprintf(CapFile, sizeof CapFile, "%s", InProgramTestFolder("shot.bmp").c_str());
-    CapMem = 0, CapType = 0, CapDepth = 24, CapCounter = 7;
+    CapMem = 0, CapType = 0, CapDepth = 24, CapCounter = 7, CapCompress = 1, CapQuality = 75;
+    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, SaveCompress = 0, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     int32_t images = ImageCount;
     KeystrokeDispatch(0, VK_F9, FrameWindow);
     std::string diff = Unix("import -window root root.png && compare -metric AE shot0007.bmp root.png diff.png 2>&1; echo");
@@ -63,6 +68,7 @@ TEST_F(CaptureTest, F9WritesTheNumberedFileThatImportSees)
     EXPECT_NE(GetFileAttributesA(InProgramTestFolder("shot0007.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(diff, "0\n");
     EXPECT_EQ(Unix("identify -format '%m' shot0007.bmp").substr(0, 3), "BMP");
+    EXPECT_EQ(SaveSettingsText(), users) << "the general save settings are put back";
 }
 
 TEST_F(CaptureTest, CapturesInMemoryAreNamedWithConsecutiveNumbers)
@@ -93,8 +99,9 @@ TEST_F(CaptureTest, CapturesInMemoryAreNamedWithConsecutiveNumbers)
 TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
 {
     snprintf(CapFile, sizeof CapFile, "%s", InProgramTestFolder("dlg.bmp").c_str());
-    CapMem = 1, CapType = 0, CapDepth = 24, CapCounter = 3, CapDelay = 2, CapQuality = 75;
-    int32_t savedType = SaveType;
+    CapMem = 1, CapType = 0, CapDepth = 24, CapCounter = 3, CapDelay = 2, CapCompress = 1, CapQuality = 75;
+    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, SaveCompress = 0, JPEGQuality = 33, JPEGChromaSS = 44;
+    const std::string users = SaveSettingsText();
     std::string counter, path, extension;
     int typeShown = -2;
     WhenShown("Screen Capture Control", [&](HWND d) {
@@ -120,7 +127,7 @@ TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
     EXPECT_EQ(CapMem, 0);
     EXPECT_EQ(CapDelay, 0);
     EXPECT_EQ(CapCounter, 4);
-    EXPECT_EQ(SaveType, savedType);
+    EXPECT_EQ(SaveSettingsText(), users);
     EXPECT_EQ(std::string(CapFile), InProgramTestFolder("dlg.tga"));
     EXPECT_EQ(Unix("identify -format '%m' dlg0003.tga"), "TGA");
     // Cancel keeps the settings as they were.
@@ -131,6 +138,7 @@ TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
     ASSERT_EQ(CaptureCommand(), 0);
     EXPECT_EQ(CapType, 5);
     EXPECT_EQ(CapCounter, 4);
+    EXPECT_EQ(SaveSettingsText(), users);
 }
 
 }  // namespace

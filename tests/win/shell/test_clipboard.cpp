@@ -24,6 +24,7 @@
 #include "services/globaltables.h"
 #include "services/win/appwin.h"
 #include "shell/win/clipboard.h"
+#include "tests/display/newimagetext.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogdriver.h"
 #include "tests/win/keyinput.h"
@@ -245,15 +246,13 @@ TEST_F(ClipboardTest, APastedBitmapBecomesGlueImagesWithTheirOwnSettings)
     Unix("convert in.ppm BMP3:in.bmp && xclip -selection clipboard -t image/bmp -i in.bmp; echo ok");
     ASSERT_TRUE(WaitForFormat(CF_BITMAP));
     NewImageWidth = 33, NewImageHeight = 44, NewImageXRes = 300, NewImageYRes = 200, TransNewImage = 1;
+    snprintf(NewImageName, sizeof NewImageName, "NEW_7");
+    const std::string users = NewImageSettingsText();
     int32_t before = ImageCount;
     EXPECT_NE(PasteClipboardImage(), 0);
     EXPECT_NE(PasteClipboardImage(), 0);
     ASSERT_EQ(ImageCount, before + 2);
-    EXPECT_EQ(NewImageWidth, 33);
-    EXPECT_EQ(NewImageHeight, 44);
-    EXPECT_EQ(NewImageXRes, 300);
-    EXPECT_EQ(NewImageYRes, 200);
-    EXPECT_EQ(TransNewImage, 1);
+    EXPECT_EQ(NewImageSettingsText(), users);
     const char* names[] = {"Glue_1", "Glue_2"};
     for (int i = 0; i < 2; i++) {
         ImageRecord* image = ImageList[before + i];
@@ -528,7 +527,7 @@ TEST_F(TwainTest, WinesSourceManagerIsReachedAndNoDeviceAnswers)
     CopyTextToClipboard("kept");
     int32_t before = ImageCount;
     EXPECT_EQ(AcquireTwainToClipboard(FrameWindow), 0);
-    EXPECT_EQ(TwainFoundNoSource(), 1);
+    EXPECT_EQ(TwainAcquireFailure(), TWAIN_NO_SOURCE);
     std::string note = NoteOfAcquire();
     EXPECT_EQ(note, "Message 023|Problem opening the window.|No TWAIN source could be opened.");
     EXPECT_EQ(ImageCount, before);
@@ -586,23 +585,31 @@ TEST_F(TwainTest, AnAcquiredPictureBecomesGlueAndLeavesTheClipboard)
                        "0009 0501\n0003 0402\n0004 0302\n");
 }
 
-TEST_F(TwainTest, ACancelledOrBrokenSourceGivesNothingAndASourceCanBeChosen)
+// A cancelled scan says nothing (the user saw the source); a picture whose header lies about
+// its block is dropped and said in numbered message 110. Neither pastes anything, and the
+// clipboard keeps what it had.
+TEST_F(TwainTest, ACancelledSourceGivesNothingABrokenPictureIsToldAndASourceCanBeChosen)
 {
     UseTestSourceManager();
+    static const char Transfer[] = "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0104 0001\n0005 0701\n"
+                                   "0009 0501\n0003 0402\n0004 0302\n";
+    static const char Broken[] = "Message 110|Problem Loading Image File|The TWAIN source's picture could not be read.";
     const struct {
         const char* Mode;
+        const char* Note;
         const char* Calls;
     } cases[] = {
-        {"cancel", "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0009 0501\n0003 0402\n0004 0302\n"},
-        {"short", "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0104 0001\n0005 0701\n"
-                  "0009 0501\n0003 0402\n0004 0302\n"},   // rows past the block: dropped
+        {"cancel", "", "0004 0301\n0003 0003\n0003 0401\n0009 0502\n0002 0601\n0009 0501\n0003 0402\n0004 0302\n"},
+        {"short", Broken, Transfer},     // rows past the block
+        {"header", Broken, Transfer},    // a header longer than the block
+        {"colours", Broken, Transfer},   // a colour table past the block
     };
     for (const auto& c : cases) {
         SetEnvironmentVariableA("QV_TEST_TWAIN", c.Mode);
         DeleteFileA(Log.c_str());
         CopyTextToClipboard("kept");
         int32_t before = ImageCount;
-        EXPECT_EQ(NoteOfAcquire(), "") << c.Mode;   // the user saw the source: nothing to say
+        EXPECT_EQ(NoteOfAcquire(), c.Note) << c.Mode;
         EXPECT_EQ(ImageCount, before) << c.Mode;
         EXPECT_EQ(ClipboardText(), "kept") << c.Mode;
         EXPECT_EQ(Calls(), c.Calls) << c.Mode;

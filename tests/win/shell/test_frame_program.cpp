@@ -16,6 +16,7 @@
 #include "services/filmstate.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/keyinput.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 // A top-level window of the process with that class or that caption (whichever is given).
@@ -178,12 +179,7 @@ TEST(FrameProgramTest, AFileGivenByItsLinuxPathOpensInAView)
         Sleep(100);
     }
     for (HWND frame : started) EXPECT_FALSE(IsWindow(frame));
-    WIN32_FIND_DATAA found;
-    HANDLE list = FindFirstFileA((folder + "*").c_str(), &found);
-    for (BOOL more = list != INVALID_HANDLE_VALUE; more; more = FindNextFileA(list, &found))
-        DeleteFileA((folder + found.cFileName).c_str());
-    if (list != INVALID_HANDLE_VALUE) FindClose(list);
-    RemoveDirectoryA(folder.c_str());
+    RemoveFolder(folder);
 }
 
 // A popup menu of the process is shown.

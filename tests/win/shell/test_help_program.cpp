@@ -18,6 +18,7 @@
 #include "shell/win/shellwin.h"
 #include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
+#include "tests/win/testfolders.h"
 #include "qv_res.h"
 
 namespace {
@@ -73,8 +74,8 @@ bool FindSoftRow(HWND only, int32_t id, int32_t* row, POINT* at)
         if (id ? SoftButtons.bret[i] != id : SoftButtons.bret[i] < 4) continue;
         std::string text = StringOf(SoftButtons.bret[i]);
         if (text.empty() || !HelpTopicOf(text.c_str())) continue;
-        POINT p = ScreenPoint(window, (SoftButtons.bx1[i] + SoftButtons.bx2[i]) / 2,
-                              (SoftButtons.by1[i] + SoftButtons.by2[i]) / 2);
+        POINT p = SoftButtonMiddle(i);
+        ClientToScreen(window, &p);
         if (WindowFromPoint(p) != window) continue;
         *row = i;
         *at = p;

@@ -218,7 +218,9 @@ TEST_F(KeysProgramTest, TheKeysReachTheProgramAfterTheWindowHoldingThemCloses)
              HWND window = FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr);
              ASSERT_NE(window, nullptr) << "F5 opened no Output Color Reduction";
              ClickMiddle(GetDlgItem(GetWindow(window, GW_CHILD), IDOK));
-             RunFor(300);
+             // A loaded machine may take longer than a moment to close it.
+             for (int wait = 0; wait < 60 && FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr); wait++)
+                 RunFor(50);
              ASSERT_EQ(FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr), nullptr);
          },
          1},

@@ -23,6 +23,8 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "imagefiles/saveimage.h"
+#include "tests/win/testfolders.h"
+#include "tests/win/programrun.h"
 
 namespace {
 
@@ -40,19 +42,6 @@ std::string Folder(void)
     char temp[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     return std::string(temp) + "qvsafesave-" + std::to_string(GetCurrentProcessId());
-}
-
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 std::string Contents(const std::string& path)
@@ -90,12 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& name : NamesIn(Folder())) {
-            std::string path = Folder() + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(path.c_str());
-        }
-        RemoveDirectoryA(Folder().c_str());
+        RemoveFolder(Folder());
         HostReset();
     }
 };
@@ -153,7 +137,7 @@ TEST_F(SafeSaveWinTest, AReadOnlyFileOfEveryKindIsLeftAsItWas)
         EXPECT_EQ(Notes, std::vector<std::string>{std::string(number) + "|" + path});
         EXPECT_EQ(Contents(path), "old\r\n");
         EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
-        EXPECT_EQ(NamesIn(Folder()), std::set<std::string>{c.Name});
+        EXPECT_EQ(programrun::FilesIn(Folder()), std::set<std::string>{c.Name});
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
     }
@@ -184,7 +168,7 @@ TEST_F(SafeSaveWinTest, PathsUpToTheLongestSaveAndReadBack)
         Notes.clear();
         EXPECT_EQ(SaveImageFile(image, given), 0) << length;
         EXPECT_EQ(Notes, std::vector<std::string>{}) << length;
-        EXPECT_EQ(NamesIn(folder), std::set<std::string>{path.substr(folder.size() + 1)}) << length;
+        EXPECT_EQ(programrun::FilesIn(folder), std::set<std::string>{path.substr(folder.size() + 1)}) << length;
         ImageRecord* back = LoadImageFile(given);
         ASSERT_NE(back, nullptr) << length;
         EXPECT_EQ(back->Width, 6);

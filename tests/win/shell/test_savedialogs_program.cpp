@@ -39,6 +39,7 @@
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
+#include "tests/win/testfolders.h"
 #include "tests/win/unixtools.h"
 
 namespace {
@@ -64,14 +65,8 @@ FixtureRgb Ramp(int32_t x, int32_t y)
     return {(uint8_t)(x * 5 + 20), (uint8_t)(y * 6 + 10), (uint8_t)(x + y)};
 }
 
-// Lets the program run its loop for a while, as it does between a user's keys.
-void RunFor(DWORD ms)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-        programrun::Pump();
-        Sleep(10);
-    }
-}
+using programrun::FilesIn;
+using programrun::RunFor;
 
 // Runs the loop until the dialog script has taken all its steps (or gave up), then a little
 // more for what the last step started.
@@ -133,39 +128,6 @@ DialogSeen ReadSaveDialog(HWND dialog)
     if (panel) GetDlgItemTextA(panel, IDC_SAVEOPT_DEPTH, text, sizeof text);
     seen.Depth = text;
     return seen;
-}
-
-// The files (not folders) a folder holds.
-std::set<std::string> FilesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
-// The folder with everything in it (the thumbnails a save made beside the picture too).
-void DeleteTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(folder + "\\" + name);
-            else
-                DeleteFileA((folder + "\\" + name).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
 }
 
 std::string FirstLine(const std::string& path)
@@ -230,24 +192,6 @@ void WriteWide(const std::wstring& path, const std::string& bytes)
     CloseHandle(file);
 }
 
-// A numbered message as its dialog showed it.
-struct NoteSeen {
-    std::string Title, Text, Detail;
-};
-
-// A step that reads the numbered message's dialog and closes it with Enter.
-DialogStep ReadNote(NoteSeen* seen)
-{
-    return DialogStep("Note !",
-                      [seen](HWND d) {
-                          seen->Title = DialogText(d, IDC_MSG_TITLE);
-                          seen->Text = DialogText(d, IDC_MSG_TEXT);
-                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
-                          PressKey(VK_RETURN);
-                      },
-                      UpFor(200));
-}
-
 // A step that answers the file dialog's question whether to replace a file with Yes.
 DialogStep AnswerYes(void)
 {
@@ -265,6 +209,8 @@ DialogStep TypeNameStep(const std::string& title, const std::wstring& typed)
                       UpFor(300));
 }
 
+const wchar_t* const GreekName = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+
 class SaveDialogsProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -276,8 +222,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        DeleteTree(Pictures());
-        DeleteTree(Elsewhere());
+        RemoveFolder(Pictures());
+        RemoveFolder(Elsewhere());
         programrun::EndSuite();
     }
     void TearDown() override { Stop(); }
@@ -344,6 +290,14 @@ protected:
         Chord({VK_CONTROL, 'S'});
         RunScript();
         ExpectScriptDone();
+    }
+    // The one picture saved under the Greek name in its own folder, where the program then
+    // keeps it by its short name.
+    static void SaveAsGreekInPictures(void)
+    {
+        std::wstring greek = Wide(Pictures()) + L"\\" + GreekName;
+        SaveByKeysWide(greek);
+        ASSERT_TRUE(NamesFile(ImageList[0]->FileName, greek)) << ImageList[0]->FileName;
     }
     // A menu command whose save dialog is read, then gets the typed name and Enter.
     static DialogSeen SaveByMenu(int command, const char* title, const std::string& typed)
@@ -513,7 +467,7 @@ TEST_F(SaveDialogsProgramTest, CancelToAChangedPicturesQuestionCancelsTheProject
             if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".qvp") projects.insert(name);
     EXPECT_EQ(projects, std::set<std::string>{});
     Stop();
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // Pictures of one name from two folders, one of them opened twice, and one of its own name:
@@ -558,8 +512,8 @@ TEST_F(SaveDialogsProgramTest, DisplayAlphaViewTellsPicturesOfOneNameApart)
                                               titles[2], titles[3] + "  (4: " + first + ")"}));
     EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), rows.size()) << "two rows read the same";
     Stop();
-    DeleteTree(one);
-    DeleteTree(two);
+    RemoveFolder(one);
+    RemoveFolder(two);
 }
 
 // A read-only picture saved over from Save Image As, the replace confirmed: message 037 names
@@ -592,7 +546,7 @@ TEST_F(SaveDialogsProgramTest, SavingOverAReadOnlyFileIsRefusedAndNamed)
     EXPECT_EQ(GetFileAttributesA(keep.c_str()) & FILE_ATTRIBUTE_READONLY, (DWORD)FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"keep.png"});
     SetFileAttributesA(keep.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // The longest path the system makes (259 characters) saves from Save Image As and opens again
@@ -636,7 +590,7 @@ TEST_F(SaveDialogsProgramTest, TheLongestPathSavesAndOpensThroughTheDialogs)
     EXPECT_EQ(programrun::Pixels(ImageList[1]), programrun::Pixels(ImageList[0]));
     EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
     Stop();
-    DeleteTree(base);
+    RemoveFolder(base);
 }
 
 // A picture named in Chinese, typed into Load Image as an input method gives it, opens, alone
@@ -755,8 +709,7 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
             HWND window = (HWND)TimeLineWindow;
             int32_t row = SoftButtonRowOf(TimeLineWindow, button);
             if (row < 0) return;
-            LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2,
-                                   (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+            LPARAM at = SoftButtonMiddleParam(row);
             PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
             PostMessageA(window, WM_LBUTTONUP, 0, at);
         };
@@ -981,7 +934,7 @@ TEST_F(SaveDialogsProgramTest, AfterSavingOverAFileTheKeyboardReachesTheProgram)
         Stop();
         SetFileAttributesA(picture.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    DeleteTree(folder);
+    RemoveFolder(folder);
 }
 
 // The settings a fresh install leaves (the installer's template with its folders filled in):
@@ -1227,13 +1180,12 @@ std::wstring ProposedWide(HWND dialog)
 // opens them again.
 TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveIt)
 {
-    std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    std::wstring greek = GreekName;
     std::wstring pictures = Wide(Pictures()), other = pictures + L"\\other";
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
     StrayDialogs notes({"Note !", "Note!", "Save Error"});
-    SaveByKeysWide(pictures + L"\\" + greek);
-    ASSERT_TRUE(NamesFile(ImageList[0]->FileName, pictures + L"\\" + greek)) << ImageList[0]->FileName;
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
 
     std::wstring proposed;
     ScriptDialogs({DialogStep("Save Image As...",
@@ -1315,6 +1267,41 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedAndRecordedAsTheUserGaveI
     EXPECT_EQ(proposed, L"\u0395\u03bb.bmp");
     Stop();
     DeleteFileW(ppm.c_str());
+    for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
+    RemoveDirectoryW(other.c_str());
+    DeleteFileW((pictures + L"\\" + greek).c_str());
+}
+
+// The same picture saved again through File > Save Image as... and a recent folder other than
+// its own: the dialog starts there, where no file has the short name, and still proposes the
+// Greek name, which Save then gives the file made there.
+TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedInARecentFolderToo)
+{
+    std::wstring greek = GreekName, pictures = Wide(Pictures()), other = pictures + L"\\recent";
+    ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    SaveByKeysWide(other + L"\\plain.png");
+    ASSERT_NO_FATAL_FAILURE(SaveAsGreekInPictures());
+    int entry = -1;
+    for (int i = 0; i < RECENT_COUNT && entry < 0; i++)
+        if (Lower(RecentFolders[i]) == Lower(Pictures() + "\\recent")) entry = i;
+    ASSERT_GE(entry, 0);
+
+    std::wstring proposed;
+    ScriptDialogs({DialogStep("Save Image As...",
+                              [&](HWND d) {
+                                  proposed = ProposedWide(d);
+                                  ClickMiddle(GetDlgItem(d, IDOK));
+                              },
+                              UpFor(300))});
+    PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)(RECENT_SAVE_FIRST_ID + entry), 0);
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(proposed, greek);
+    EXPECT_EQ(NamesIn(other), (std::set<std::wstring>{L"plain.png", greek}));
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    Stop();
     for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
     RemoveDirectoryW(other.c_str());
     DeleteFileW((pictures + L"\\" + greek).c_str());

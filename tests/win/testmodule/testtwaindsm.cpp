@@ -1,7 +1,8 @@
 // A TWAIN source manager standing for a scanner: one source "Qv Test Source" whose dialog
 // at once has a 3 x 2 picture ready (rows red green blue / white grey black); with
-// QV_TEST_TWAIN=cancel it asks to be closed instead, with "short" its picture's header claims
-// more rows than the block holds, with "closed" the source cannot be opened. Every call is logged as "dat message" lines to
+// QV_TEST_TWAIN=cancel it asks to be closed instead, with "closed" the source cannot be opened.
+// With "short", "header" or "colours" its picture's header lies: it claims more rows, a longer
+// header or more colours than the block holds. Every call is logged as "dat message" lines to
 // the file QV_TEST_TWAIN_LOG names.
 #include <windows.h>
 
@@ -39,8 +40,9 @@ static HGLOBAL Picture(void)
     HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 2 * stride);
     if (!dib) return nullptr;
     BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)GlobalLock(dib);
-    h->biSize = sizeof *h;
+    h->biSize = Mode("header") ? 0x7FFFFFFF : sizeof *h;
     h->biWidth = 3, h->biHeight = Mode("short") ? 2000 : 2, h->biPlanes = 1, h->biBitCount = 24, h->biCompression = BI_RGB;
+    h->biClrUsed = Mode("colours") ? 0x40000000 : 0;
     h->biXPelsPerMeter = h->biYPelsPerMeter = 11811;   // 300 dpi
     uint8_t* bits = (uint8_t*)(h + 1);
     for (int y = 0; y < 2; y++) memcpy(bits + y * stride, rows[y], 9);

@@ -1,0 +1,41 @@
+// The run-time choice of the kernels' vector path. The processor is asked once; the
+// environment's limit is read once, so a run keeps one path however its threads ask.
+#include "core/vectorpath.h"
+
+#include <cstdlib>
+#include <cstring>
+
+int32_t VectorPathLimit = VECTOR_AVX512;
+
+static const char* const VectorPathNames[VECTOR_PATHS] = {"scalar", "sse", "avx2", "avx512"};
+
+const char* VectorPathName(int32_t path)
+{
+    return path >= 0 && path < VECTOR_PATHS ? VectorPathNames[path] : "";
+}
+
+int32_t VectorPathOfProcessor(void)
+{
+    static const int32_t widest = __builtin_cpu_supports("avx512bw")  ? VECTOR_AVX512
+                                  : __builtin_cpu_supports("avx2")    ? VECTOR_AVX2
+                                                                      : VECTOR_SSE;
+    return widest;
+}
+
+// QV_VECTORS as a path; a value that names none sets no limit.
+static int32_t EnvironmentLimit(void)
+{
+    const char* text = getenv("QV_VECTORS");
+    for (int32_t path = 0; text && path < VECTOR_PATHS; path++)
+        if (strcmp(text, VectorPathNames[path]) == 0) return path;
+    return VECTOR_AVX512;
+}
+
+int32_t VectorPath(void)
+{
+    static const int32_t environment = EnvironmentLimit();
+    int32_t path = VectorPathOfProcessor();
+    if (environment < path) path = environment;
+    if (VectorPathLimit < path) path = VectorPathLimit < 0 ? VECTOR_SCALAR : VectorPathLimit;
+    return path;
+}

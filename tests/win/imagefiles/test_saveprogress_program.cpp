@@ -1,0 +1,282 @@
+// A long save as a user meets it: the program started fresh on a 4000 x 3000 picture, File >
+// Save Image As, a PNG name typed and Return. The status bar shows the save's progress, the
+// frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
+// are refused with message 78 rather than waiting in silence) and the file holds the bytes of
+// a save without progress; Stop in the status bar ends the save, the old file stays as it was
+// and message 114 says so.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/image.h"
+#include "display/imagelist.h"
+#include "display/viewtable.h"
+#include "imagefiles/readers.h"
+#include "opframework/softbuttons.h"
+#include "qv_res.h"
+#include "services/progress.h"
+#include "services/win/appwin.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/bmpfixture.h"
+#include "tests/win/dialogscript.h"
+#include "tests/win/keyinput.h"
+#include "tests/win/programrun.h"
+#include "tests/win/unixtools.h"
+
+namespace {
+
+enum { BIG_WIDTH = 4000, BIG_HEIGHT = 3000, MENU_SAVE_IMAGE_AS = 111, MENU_EXIT = 9898 };
+
+// Gradients under a fine texture, so that deflate has work to do on every row.
+FixtureRgb Busy(int32_t x, int32_t y)
+{
+    return {(uint8_t)(x * 255 / BIG_WIDTH + ((x * y) >> 7 & 15)), (uint8_t)(y * 255 / BIG_HEIGHT + ((x ^ y) & 7)),
+            (uint8_t)((x * 3 + y * 5) ^ (x >> 3))};
+}
+
+using programrun::FilesIn;
+using programrun::RunFor;
+
+// The whole file as bytes; "<none>" when it cannot be read.
+std::string Contents(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<none>";
+    std::string bytes;
+    char block[65536];
+    for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+    fclose(f);
+    return bytes;
+}
+
+// What the user saw and did while the save ran, from the program's own message loop: a timer
+// of the thread fires only while something pumps its messages.
+struct Watch {
+    std::vector<int32_t> Percents;   // the inner bar as the status bar was asked to draw it
+    std::set<std::string> Titles;    // the inner titles drawn
+    DWORD LastTick = 0, LongestWait = 0;
+    int Ticks = 0;                   // ticks while the save ran
+    HWND Invalidated = nullptr;      // the view made to repaint during the save
+    bool Repainted = false;          // ... and painted while the save still ran
+    bool ExitPressed = false;
+    NoteSeen ExitNote;               // what Exit was answered with
+    bool ClosePressed = false;       // the close box of the picture's view, once Exit was answered
+    NoteSeen CloseNote;
+    bool StopPressed = false;
+    int32_t StopAt = -1;             // the save's percent at which Stop is clicked; -1 never
+};
+Watch Seen;
+void (*KeptShow)(const char*, int, int);
+
+// A writer's own level is current ("Saving PNG", "Saving JPEG", ...).
+bool Saving(void)
+{
+    return ProgressState.LevelCount > 0 && std::string(ProgressState.Levels[0].Title).rfind("Saving ", 0) == 0;
+}
+
+// The Stop button's middle, clicked as the mouse gives it to the status bar.
+void ClickStop(void)
+{
+    int32_t row = SoftButtonRowOf(StatusWindow, 9727);
+    if (row < 0) return;
+    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    PostMessageA(StatusWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(StatusWindow, WM_LBUTTONUP, 0, at);
+    Seen.StopPressed = true;
+}
+
+// What the status bar is asked to draw; the user clicks Stop once the save's bar shows StopAt.
+void ShowAndRecord(const char* title, int percent, int field)
+{
+    if (field != 0 && title) Seen.Titles.insert(title);
+    if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
+    KeptShow(title, percent, field);
+    if (field != 0 && Seen.StopAt >= 0 && !Seen.StopPressed && Saving() && percent >= Seen.StopAt) ClickStop();
+}
+
+void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!Saving()) {
+        Seen.LastTick = 0;
+        return;
+    }
+    DWORD now = GetTickCount();
+    if (Seen.LastTick && now - Seen.LastTick > Seen.LongestWait) Seen.LongestWait = now - Seen.LastTick;
+    Seen.LastTick = now;
+    Seen.Ticks++;
+    HWND view = ViewCount > 0 ? (HWND)ViewTable[0].Window : nullptr;
+    if (Seen.Invalidated && !GetUpdateRect(Seen.Invalidated, nullptr, FALSE)) Seen.Repainted = true;
+    if (!Seen.Invalidated && view) {
+        InvalidateRect(view, nullptr, FALSE);
+        Seen.Invalidated = view;
+    }
+    if (Seen.StopAt < 0 && !Seen.ExitPressed && Seen.Ticks == 3) {
+        Seen.ExitPressed = true;
+        PostMessageA(FrameWindow, WM_COMMAND, MENU_EXIT, 0);
+    }
+    if (!Seen.ExitNote.Title.empty() && !Seen.ClosePressed && view) {
+        Seen.ClosePressed = true;
+        PostMessageA(view, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    if (Seen.Ticks == 6 && ShotsWanted()) {
+        ShotWindow(FrameWindow, "saveprogress_frame");
+        Seen.LastTick = GetTickCount();   // the picture's own wait is not the program's
+    }
+}
+
+class SaveProgressProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(programrun::StartSuite("qvsaveprog"));
+        CreateDirectoryA(Folder().c_str(), nullptr);
+        ASSERT_TRUE(WriteBmpFixture(Picture(), BIG_WIDTH, BIG_HEIGHT, Busy));
+    }
+    static void TearDownTestSuite() { programrun::EndSuite(); }
+    void SetUp() override
+    {
+        Seen = Watch{};
+        std::string settings = "[LumQv]\nOpenSplash=0\nUserPrefs018=0\nSaveType=11\nSaveDepth=2\nSavePath=" + Folder() + "\n";
+        ASSERT_EQ(programrun::Start("\"" + Picture() + "\"", settings.c_str()), 1);
+        RunFor(300);
+        ASSERT_EQ(ImageCount, 1);
+        KeptShow = Host.ProgressShow;
+        Host.ProgressShow = ShowAndRecord;
+        Timer = SetTimer(nullptr, 0, 40, WatchTick);
+    }
+    void TearDown() override
+    {
+        KillTimer(nullptr, Timer);
+        Host.ProgressShow = KeptShow;
+        ExpectScriptDone();
+        if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+        FrameWindow = nullptr;
+        MdiClientWindow = nullptr;
+        ViewTablesReset();
+        SettingsReset();
+        DeleteFileA(Target().c_str());
+    }
+    // The pictures' folder, apart from the settings.
+    static std::string Folder() { return std::string(programrun::SettingsFolder()) + "\\pics"; }
+    static std::string Picture() { return Folder() + "\\big.bmp"; }
+    static std::string Target() { return Folder() + "\\big.png"; }
+    // File > Save Image As, the name typed over the one proposed, Return; then the dialogs that follow.
+    static void SaveAsTyped(const std::string& path, std::vector<DialogStep> after)
+    {
+        std::vector<DialogStep> steps = {DialogStep("Save Image As...",
+                                                    [path](HWND) {
+                                                        TypeText(path.c_str());
+                                                        PressKey(VK_RETURN);
+                                                    },
+                                                    UpFor(300))};
+        steps.insert(steps.end(), after.begin(), after.end());
+        ScriptDialogs(steps);
+        SetForegroundWindow(FrameWindow);
+        PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_IMAGE_AS, 0);
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
+            const DialogScriptState& s = DialogScript();
+            if (s.Next >= s.Steps.size() && !IsProgressActive()) break;
+            programrun::Pump();
+            Sleep(10);
+        }
+        RunFor(300);
+    }
+    UINT_PTR Timer = 0;
+};
+
+TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersExit)
+{
+    SaveAsTyped(Target(), {ReadNote(&Seen.ExitNote), ReadNote(&Seen.CloseNote)});
+    ExpectScriptDone();
+
+    // The status bar's inner field named the save and its bar went up to the end.
+    EXPECT_EQ(Seen.Titles.count("Saving PNG"), 1u) << testing::PrintToString(Seen.Titles);
+    ASSERT_FALSE(Seen.Percents.empty());
+    int32_t highest = 0;
+    for (int32_t p : Seen.Percents) highest = p > highest ? p : highest;
+    EXPECT_GE(highest, 90);
+    EXPECT_GE(Seen.Percents.size(), 10u) << "the bar moved in steps of 5";
+
+    // The program's loop ran all through the save: a view repainted, no message waited long.
+    EXPECT_GE(Seen.Ticks, 10);
+    EXPECT_LT(Seen.LongestWait, 500u);
+    EXPECT_TRUE(Seen.Repainted) << "the view invalidated during the save was not painted until it ended";
+
+    // Exit pressed during the save was answered at once, and so was the close box of the
+    // picture being written; the program and the picture went on.
+    const std::string busy = "This operation cannot be done while Q/v is Running or Paused.";
+    EXPECT_TRUE(Seen.ExitPressed);
+    EXPECT_EQ(Seen.ExitNote.Title, "Message 078");
+    EXPECT_EQ(Seen.ExitNote.Text, busy);
+    EXPECT_TRUE(Seen.ClosePressed);
+    EXPECT_EQ(Seen.CloseNote.Title, "Message 078");
+    EXPECT_EQ(Seen.CloseNote.Text, busy);
+    ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
+    EXPECT_EQ(ImageCount, 1);
+    EXPECT_EQ(ViewCount, 1);
+    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+
+    // The file: a PNG of the picture's size, the bytes of a save that shows no progress.
+    std::string saved = Contents(Target());
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    std::string quiet = Folder() + "\\quiet.png";
+    ProgressQuiet = 1;
+    ASSERT_EQ(WritePng(ImageList[0], quiet.c_str(), 24, 0), 0);
+    ProgressQuiet = 0;
+    EXPECT_TRUE(saved == Contents(quiet)) << saved.size() << " bytes saved";
+    DeleteFileA(quiet.c_str());
+}
+
+// The PNG writer and the JPEG and TIFF modules (the real libraries, through their callbacks).
+TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
+{
+    struct Case {
+        const char* Name;
+        int32_t StopAt;   // the percent at which Stop is clicked
+    } cases[] = {{"big.png", 15}, {"big.jpg", 0}, {"big.tif", 0}};
+    ImageList[0]->ChangeCount = 2;
+    char title[MAX_PATH] = "";
+    GetWindowTextA((HWND)ViewTable[0].Window, title, sizeof title);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string target = Folder() + "\\" + c.Name;
+        // The old file: a small PNG of other pixels under the name.
+        ASSERT_TRUE(programrun::WritePngFixture(target, 40, 30, [](int32_t x, int32_t y) {
+            return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
+        }));
+        const std::string old = Contents(target);
+        Host.ProgressShow = ShowAndRecord;   // the fixture's writer put the program's host back
+        KillTimer(nullptr, Timer);
+        Seen = Watch{};
+        Seen.StopAt = c.StopAt;
+        Timer = SetTimer(nullptr, 0, 40, WatchTick);
+        NoteSeen stopNote;
+        SaveAsTyped(target, {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
+                             ReadNote(&stopNote)});
+        ExpectScriptDone();
+
+        EXPECT_TRUE(Seen.StopPressed);
+        EXPECT_EQ(stopNote.Title, "Message 114");
+        EXPECT_EQ(stopNote.Text, "The save was stopped; the file is as it was before.");
+        EXPECT_EQ(stopNote.Detail, target);
+        EXPECT_TRUE(Contents(target) == old) << "the old file was replaced";
+        EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"big.bmp", c.Name}))
+            << "the unfinished file was left";
+        EXPECT_EQ(ImageList[0]->ChangeCount, 2);
+        char now[MAX_PATH] = "";
+        GetWindowTextA((HWND)ViewTable[0].Window, now, sizeof now);
+        EXPECT_STREQ(now, title) << "a stopped save renamed the picture";
+        EXPECT_FALSE(IsProgressActive());
+        EXPECT_EQ(ProgressStopRequested, 0);
+        DeleteFileA(target.c_str());
+    }
+}
+
+}   // namespace
