@@ -104,7 +104,7 @@ inline void SweepProgramTest::CheckMemory()
         grew.push_back({(int64_t)Memory[i].second - (int64_t)Memory[i - 1].second, Memory[i].first});
     std::sort(grew.begin(), grew.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     std::string names;
-    for (size_t i = 0; i < grew.size() && i < 5 && grew[i].first > 0; i++)
+    for (size_t i = 0; i < grew.size() && i < 5 && grew[i].first >= (1 << 20); i++)
         names += "\n  " + grew[i].second + ": " + std::to_string(grew[i].first >> 20) + " MB";
     ADD_FAILURE() << "the program's private bytes grew by " << ((last - first) >> 20) << " MB from the first item to the last ("
                   << (bound >> 20) << " MB allowed); most over" << names;

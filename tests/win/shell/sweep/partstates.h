@@ -161,9 +161,9 @@ inline void SweepProgramTest::AreaToolsState()
 }
 
 // The image manager opened from the File menu on the test's folder, its pictures thumbnailed
-// (again where a command took one away); b.png selected. While a question of the manager is
-// open and the manager still takes clicks, c.png is clicked alone, as a user may do before
-// answering.
+// (again where a command took one away); b.png selected. While a question is open, c.png is
+// clicked alone: as a user may do where the manager still takes clicks, and where its own
+// question holds it, as what the messages pumped meanwhile do may change its selection.
 inline void SweepProgramTest::ManagerState()
 {
     ImageManagerState* m = &ImageManagerLive;
@@ -179,7 +179,7 @@ inline void SweepProgramTest::ManagerState()
     ClickManagerCell("b.png", 0);
     Answers.Meanwhile = [](HWND) {
         ImageManagerState* live = &ImageManagerLive;
-        if (!live->Open || !IsWindowEnabled(FrameOf(live)) || !IsWindowEnabled(PaneOf(live)) || ManagerCell("c.png") < 0) return 0;
+        if (!live->Open || ManagerCell("c.png") < 0) return 0;
         ClickManagerCell("c.png", 0);
         return 1;
     };
