@@ -38,10 +38,17 @@
 
 using namespace sweep;
 
-TEST_F(SweepProgramTest, FileAndEditMenus)
+// The File and Edit menus in two halves.
+TEST_F(SweepProgramTest, FileAndEditMenusFirstHalf)
 {
     Begin("", nullptr);
-    Sweep([] { return FrameItems({"File", "Edit"}); });
+    Sweep([] { return Share(FrameItems({"File", "Edit"}), 0, 2); });
+}
+
+TEST_F(SweepProgramTest, FileAndEditMenusSecondHalf)
+{
+    Begin("", nullptr);
+    Sweep([] { return Share(FrameItems({"File", "Edit"}), 1, 2); });
 }
 
 // The time line, the exposure sheet and the caddy open while the menus are swept; Generate is
@@ -103,32 +110,53 @@ TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
     Sweep([] { return FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"}); });
 }
 
-// The Operations menu in two halves, each with a scene for Ray Trace: a sphere and a light.
-TEST_F(SweepProgramTest, OperationsMenuFirstHalf)
+// The Operations menu in three thirds, each with a scene for Ray Trace: a sphere and a light.
+static void PutScene()
 {
     PutFileBytes(ScratchFolder() + "\\ball.ray", "<position 0 0 5><radius 2><object sphere \"s\"><position 0 0 -5><object light \"l\">\n");
-    Begin("SceneFile=ball.ray\n", nullptr);
-    Sweep([] { return Half(FrameItems({"Operations"}), 0); });
 }
 
-TEST_F(SweepProgramTest, OperationsMenuSecondHalf)
+TEST_F(SweepProgramTest, OperationsMenuFirstThird)
 {
-    PutFileBytes(ScratchFolder() + "\\ball.ray", "<position 0 0 5><radius 2><object sphere \"s\"><position 0 0 -5><object light \"l\">\n");
+    PutScene();
     Begin("SceneFile=ball.ray\n", nullptr);
-    Sweep([] { return Half(FrameItems({"Operations"}), 1); });
+    Sweep([] { return Share(FrameItems({"Operations"}), 0, 3); });
+}
+
+TEST_F(SweepProgramTest, OperationsMenuSecondThird)
+{
+    PutScene();
+    Begin("SceneFile=ball.ray\n", nullptr);
+    Sweep([] { return Share(FrameItems({"Operations"}), 1, 3); });
+}
+
+TEST_F(SweepProgramTest, OperationsMenuThirdThird)
+{
+    PutScene();
+    Begin("SceneFile=ball.ray\n", nullptr);
+    Sweep([] { return Share(FrameItems({"Operations"}), 2, 3); });
 }
 
 // The Layer Control's push buttons and check boxes with the base layer's view active (b.png's,
-// then the changed a.png's, layered too).
-TEST_F(SweepProgramTest, LayerControlButtonsOnALayeredPicture)
+// then the changed a.png's, layered too), in two halves.
+static std::vector<SweepItem> OfKind(const std::vector<SweepItem>& items, int kind)
+{
+    std::vector<SweepItem> out;
+    for (const SweepItem& item : items)
+        if (item.Kind == kind) out.push_back(item);
+    return out;
+}
+
+TEST_F(SweepProgramTest, LayerControlButtonsFirstHalfOnALayeredPicture)
 {
     Begin("", LayeredState);
-    Sweep([] {
-        std::vector<SweepItem> items;
-        for (const SweepItem& item : LayerButtons())
-            if (item.Kind == LAYER_BUTTON) items.push_back(item);
-        return items;
-    });
+    Sweep([] { return Share(OfKind(LayerButtons(), LAYER_BUTTON), 0, 2); });
+}
+
+TEST_F(SweepProgramTest, LayerControlButtonsSecondHalfOnALayeredPicture)
+{
+    Begin("", LayeredState);
+    Sweep([] { return Share(OfKind(LayerButtons(), LAYER_BUTTON), 1, 2); });
 }
 
 // The Layer Control's mode list and number boxes, and the keys that move a layer.
@@ -136,9 +164,7 @@ TEST_F(SweepProgramTest, LayerControlBoxesAndLayerKeysOnALayeredPicture)
 {
     Begin("", LayeredState);
     Sweep([] {
-        std::vector<SweepItem> items;
-        for (const SweepItem& item : LayerButtons())
-            if (item.Kind == LAYER_BOX) items.push_back(item);
+        std::vector<SweepItem> items = OfKind(LayerButtons(), LAYER_BOX);
         for (const SweepItem& key : KeyItems([](const KeyRow& row) {
                  return !strcmp(row.Handler, "KeyHome") || !strcmp(row.Handler, "KeyArrow");
              }))
@@ -173,14 +199,14 @@ TEST_F(SweepProgramTest, KeysFirstHalfWithAFilmAndKeyScripts)
 {
     FunctionKeyScripts(&Sections);
     Begin("WorkMethod=1\n", FilmState);
-    Sweep([] { return Half(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 0); });
+    Sweep([] { return Share(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 0, 2); });
 }
 
 TEST_F(SweepProgramTest, KeysSecondHalfWithAFilmAndKeyScripts)
 {
     FunctionKeyScripts(&Sections);
     Begin("WorkMethod=1\n", FilmState);
-    Sweep([] { return Half(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 1); });
+    Sweep([] { return Share(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 1, 2); });
 }
 
 // The image manager on the test's folder, its four pictures thumbnailed (a.png open and

@@ -141,9 +141,9 @@ inline std::vector<SweepItem> SweepProgramTest::ToolButtons(const std::vector<in
     return items;
 }
 
-// The first or the second half of the items (half 0 or 1), whole submenus to each: items that
-// share a submenu share the state the submenu's commands leave.
-inline std::vector<SweepItem> SweepProgramTest::Half(const std::vector<SweepItem>& items, int half)
+// Share `share` of `shares` nearly equal shares of the items, whole submenus to each: items
+// that share a submenu share the state the submenu's commands leave.
+inline std::vector<SweepItem> SweepProgramTest::Share(const std::vector<SweepItem>& items, int share, int shares)
 {
     auto submenu = [](const SweepItem& item) {
         size_t first = item.Name.find(" > ");
@@ -156,10 +156,10 @@ inline std::vector<SweepItem> SweepProgramTest::Half(const std::vector<SweepItem
     int side = 0;
     for (const SweepItem& item : items) {
         std::string s = submenu(item);
-        if (s != last && taken * 2 >= items.size()) side = 1;
+        if (s != last && side + 1 < shares && taken * shares >= items.size() * (side + 1)) side++;
         last = s;
         taken++;
-        if (side == half) out.push_back(item);
+        if (side == share) out.push_back(item);
     }
     return out;
 }

@@ -47,7 +47,7 @@ protected:
     static std::vector<SweepItem> LayerButtons();
     static std::vector<SweepItem> ToolButtons(const std::vector<int>& windows);
     static std::vector<SweepItem> StatusItems();
-    static std::vector<SweepItem> Half(const std::vector<SweepItem>& items, int half);
+    static std::vector<SweepItem> Share(const std::vector<SweepItem>& items, int share, int shares);
     static bool IsOperationItem(const SweepItem& item);
     static std::vector<SweepItem> ManagerItems();
     static int ManagerCell(const std::string& name);
@@ -117,6 +117,7 @@ protected:
     void DrawArea();
     void EnterChangedState(int16_t method);
     void LeaveChangedState();
+    void ArrangeAround(const std::string& path);
 
     // ---- The parts' states ----
 

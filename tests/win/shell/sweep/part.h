@@ -143,12 +143,7 @@ inline void SweepProgramTest::EnterChangedState(int16_t method)
     ChangedPass = 1;
     AreaMethod = method;
     WorkMethod = method;
-    Arrange();
-    ActivateView(ViewOfFile(PathA()));
-    if (Fixture) Fixture();
-    Arrange();
-    ActivateView(ViewOfFile(PathA()));
-    RunFor(20);
+    ArrangeAround(PathA());
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
     ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathA())) << "a.png's view could not be made active";
     DrawArea();
@@ -164,18 +159,25 @@ inline void SweepProgramTest::EnterChangedState(int16_t method)
     if (Trace()) fprintf(Trace(), "== a.png active, method %d, area %s\n", method, Describe(AreaMarks, ViewTable[view].Image->Width).c_str());
 }
 
+// The views arranged with that file's view active, before and after the part's fixture
+// (which may open windows that take the activation).
+inline void SweepProgramTest::ArrangeAround(const std::string& path)
+{
+    Arrange();
+    ActivateView(ViewOfFile(path));
+    if (Fixture) Fixture();
+    Arrange();
+    ActivateView(ViewOfFile(path));
+    RunFor(20);
+}
+
 // Back to b.png active with no area, under the part's method.
 inline void SweepProgramTest::LeaveChangedState()
 {
     ChangedPass = 0;
     SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     WorkMethod = PartMethod;
-    Arrange();
-    ActivateView(ViewOfFile(PathB()));
-    if (Fixture) Fixture();
-    Arrange();
-    ActivateView(ViewOfFile(PathB()));
-    RunFor(20);
+    ArrangeAround(PathB());
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
     ASSERT_TRUE(active >= 0 && OfFile(ViewTable[active].Image, PathB())) << "b.png's view could not be made active";
     Rebase();
