@@ -137,13 +137,43 @@ static int32_t InsideOrNone(int64_t v, int32_t size)
     return v >= 0 && v < size ? (int32_t)v : -1;
 }
 
+// The ratio of a fitted axis: enlarging spreads v1 - v0 + 1 source positions over the
+// span, reducing v1 - v0. 1 when enlarging.
+static int FittedRatio(int32_t v0, int32_t v1, int32_t lo, int32_t hi, int64_t* span, int64_t* over)
+{
+    bool enlarging = v1 - v0 < AbsInt(hi - lo);
+    *span = enlarging ? (int64_t)v1 - v0 + 1 : (int64_t)v1 - v0;
+    *over = NonZeroDivisor(enlarging ? hi - lo + 1 : hi - lo);
+    return enlarging;
+}
+
+int64_t RenderFittedAt(int32_t c, int32_t v0, int32_t v1, int32_t lo, int32_t hi)
+{
+    int64_t span, over;
+    FittedRatio(v0, v1, lo, hi, &span, &over);
+    return v0 + (c - (int64_t)lo) * span / over;
+}
+
+// The first offset t from lo at which a fitted axis shows source position v0 + k or one
+// beyond it. The quotient truncates toward zero, so position v0 reaches left of lo too.
+static int64_t FirstShowing(int64_t k, int64_t span, int64_t over)
+{
+    if (k > 0) return (k * over + span - 1) / span;
+    return -(((1 - k) * over - 1) / span);
+}
+
+int64_t RenderFittedWindowAt(int64_t v, int32_t v0, int32_t v1, int32_t lo, int32_t hi)
+{
+    int64_t span, over;
+    int enlarging = FittedRatio(v0, v1, lo, hi, &span, &over);
+    if (span <= 0) return lo;
+    int64_t first = FirstShowing(v - v0, span, over), next = FirstShowing(v - v0 + 1, span, over);
+    return lo + (enlarging && next > first ? (first + next - 1) / 2 : first);
+}
+
 void RenderMapFitted(int32_t* map, int32_t count, int32_t v0, int32_t v1, int32_t lo, int32_t hi, int32_t size)
 {
-    // Enlarging spreads v1 - v0 + 1 source positions over the span, reducing v1 - v0.
-    bool enlarging = v1 - v0 < AbsInt(hi - lo);
-    int64_t span = enlarging ? (int64_t)v1 - v0 + 1 : (int64_t)v1 - v0;
-    int64_t over = NonZeroDivisor(enlarging ? hi - lo + 1 : hi - lo);
-    for (int32_t c = 0; c < count; c++) map[c] = InsideOrNone(v0 + (c - (int64_t)lo) * span / over, size);
+    for (int32_t c = 0; c < count; c++) map[c] = InsideOrNone(RenderFittedAt(c, v0, v1, lo, hi), size);
 }
 
 void RenderMapZoomed(int32_t* map, int32_t count, int32_t v0, int32_t v1, int32_t size)
@@ -193,7 +223,7 @@ struct RenderJob {
     int16_t AlphaBackdrop;
     int Fitted;               // the maps were made the fitted way
     int WidenVisible;         // the fitted window shows more than its visible rectangle
-    RenderPlace Place;
+    ViewPlacement Placed;     // what the fitted maps spread where, kept for the view's mapping
 };
 
 // Window size, view and alpha view of the job; rows to render become window-wide.
@@ -223,24 +253,49 @@ static void RenderGeometry(RenderJob* job, int32_t firstRow, int32_t lastRow)
     job->LastRow = ClampInt(job->Height - firstRow - 1, 0, job->Height - 1);
 }
 
+// A zoomed fitted view rendered again at the size of its last render, its rectangle still the
+// one that render widened it to: the widened rectangle placed anew would move the picture by
+// a pixel, and a band of rows rendered so would not meet the rows around it.
+static int WidenedByLastRender(const RenderJob* job, const ViewEntry* v)
+{
+    const ViewPlacement& last = v->Placed;
+    const int32_t* w = last.Widened;
+    return v->Zoomed && last.Shown && last.Width == job->Width && last.Height == job->Height && w[0] == v->X0 &&
+           w[1] == v->Y0 && w[2] == v->X1 && w[3] == v->Y1;
+}
+
+static void PlaceFitted(RenderJob* job, ViewEntry* v)
+{
+    ImageRecord* image = job->Image;
+    // The rectangle shows X0 up to X1 - 1 as a zoomed view's does, so that one zoomed,
+    // scrolled to the picture's edge and then maximised still ends on its last column.
+    if (!v->Zoomed) {
+        v->X0 = v->Y0 = 0;
+        v->X1 = image->Width;
+        v->Y1 = image->Height;
+    }
+    int32_t r[4] = {v->X0, v->Y0, v->X1, v->Y1};
+    if (WidenedByLastRender(job, v)) {
+        const ViewPlacement& last = v->Placed;   // placed again as that render placed it
+        r[0] = last.X0, r[1] = last.Y0, r[2] = last.X1 + 1, r[3] = last.Y1 + 1;
+    }
+    RenderPlace p;
+    RenderFittedPlace(job->Width, job->Height, r[2] - r[0], r[3] - r[1], image, &p);
+    job->Placed = {1, job->Width, job->Height, r[0], r[2] - 1, p.Left, p.Right, r[1], r[3] - 1, p.Top, p.Bottom, {}};
+    const ViewPlacement& q = job->Placed;
+    RenderMapFitted(ColumnMap, job->Width, q.X0, q.X1, q.Left, q.Right, image->Width);
+    RenderMapFitted(RowMap, job->Height, q.Y0, q.Y1, q.Top, q.Bottom, image->Height);
+    uint32_t state = ViewHost.WindowState(job->Window);
+    job->Fitted = 1;
+    job->WidenVisible = (state & VIEWWIN_MAXIMISED) || !(state & VIEWWIN_MDI_CHILD);
+}
+
 static void BuildMaps(RenderJob* job)
 {
     ImageRecord* image = job->Image;
     ViewEntry* v = job->ViewIndex >= 0 ? &ViewTable[job->ViewIndex] : nullptr;
     if (v && job->Window && ViewSizeIsFixed(job->Window)) {
-        // The rectangle shows X0 up to X1 - 1 as a zoomed view's does, so that one zoomed,
-        // scrolled to the picture's edge and then maximised still ends on its last column.
-        if (!v->Zoomed) {
-            v->X0 = v->Y0 = 0;
-            v->X1 = image->Width;
-            v->Y1 = image->Height;
-        }
-        RenderFittedPlace(job->Width, job->Height, v->X1 - v->X0, v->Y1 - v->Y0, image, &job->Place);
-        RenderMapFitted(ColumnMap, job->Width, v->X0, v->X1 - 1, job->Place.Left, job->Place.Right, image->Width);
-        RenderMapFitted(RowMap, job->Height, v->Y0, v->Y1 - 1, job->Place.Top, job->Place.Bottom, image->Height);
-        uint32_t state = ViewHost.WindowState(job->Window);
-        job->Fitted = 1;
-        job->WidenVisible = (state & VIEWWIN_MAXIMISED) || !(state & VIEWWIN_MDI_CHILD);
+        PlaceFitted(job, v);
     } else if (v && v->Zoomed) {
         RenderMapZoomed(ColumnMap, job->Width, v->X0, v->X1, image->Width);
         RenderMapZoomed(RowMap, job->Height, v->Y0, v->Y1, image->Height);
@@ -255,18 +310,27 @@ static void BuildMaps(RenderJob* job)
 static void WidenVisibleRectangle(const RenderJob* job)
 {
     ViewEntry* v = &ViewTable[job->ViewIndex];
-    const RenderPlace& p = job->Place;
-    // The place's pixels Left..Right show X1 - X0 columns; the columns beyond them as many
-    // more per pixel.
-    int64_t dx = v->X1 - v->X0, dy = v->Y1 - v->Y0;
+    const ViewPlacement& p = job->Placed;
+    // The place's pixels Left..Right show the columns X0 to X1; the columns beyond them as
+    // many more per pixel.
+    int64_t dx = (int64_t)p.X1 + 1 - p.X0, dy = (int64_t)p.Y1 + 1 - p.Y0;
     int32_t across = NonZeroDivisor(p.Right - p.Left + 1), down = NonZeroDivisor(p.Bottom - p.Top + 1);
-    int32_t x0 = (int32_t)(v->X0 - p.Left * dx / across);
-    int32_t x1 = (int32_t)(v->X1 + (job->Width - 1 - p.Right) * dx / across);
-    int32_t y0 = (int32_t)(v->Y0 - p.Top * dy / down);
-    int32_t y1 = (int32_t)(v->Y1 + (job->Height - 1 - p.Bottom) * dy / down);
+    int32_t x0 = (int32_t)(p.X0 - p.Left * dx / across);
+    int32_t x1 = (int32_t)(p.X1 + 1 + (job->Width - 1 - p.Right) * dx / across);
+    int32_t y0 = (int32_t)(p.Y0 - p.Top * dy / down);
+    int32_t y1 = (int32_t)(p.Y1 + 1 + (job->Height - 1 - p.Bottom) * dy / down);
     v->X0 = x0, v->X1 = x1, v->Y0 = y0, v->Y1 = y1;
     int32_t z = ZoomCount > 0 ? ZoomStackFindLast(job->Window) : -1;
     if (z >= 0) ZoomStack[z].X0 = x0, ZoomStack[z].X1 = x1, ZoomStack[z].Y0 = y0, ZoomStack[z].Y1 = y1;
+}
+
+// The view's mapping follows what its bitmap shows, whatever widening did to the rectangle.
+static void KeepPlacement(RenderJob* job)
+{
+    ViewEntry* v = &ViewTable[job->ViewIndex];
+    int32_t* w = job->Placed.Widened;
+    if (job->Placed.Shown) w[0] = v->X0, w[1] = v->Y0, w[2] = v->X1, w[3] = v->Y1;
+    v->Placed = job->Placed;
 }
 
 static int RestartTestOfRenderingWindow(void)
@@ -339,6 +403,7 @@ void* ViewRender(ImageRecord* image, HostWindow window, void* bitmap, int32_t mo
     }
     int restarted = ConvertPixels(&job, header);
     if (!restarted && job.Fitted && job.WidenVisible) WidenVisibleRectangle(&job);
+    if (!restarted && job.ViewIndex >= 0 && job.Window) KeepPlacement(&job);
     if (locked) ImageUnlock(image);
     FreeMaps();
     if (restarted) return DropBitmap(bitmap);

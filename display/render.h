@@ -95,6 +95,11 @@ void RenderFittedPlace(int32_t width, int32_t height, int32_t vw, int32_t vh, co
 // One axis of a fitted view: window positions 0..count-1 over the visible span v0..v1 placed
 // at lo..hi; positions outside the image's size give -1.
 void RenderMapFitted(int32_t* map, int32_t count, int32_t v0, int32_t v1, int32_t lo, int32_t hi, int32_t size);
+// The source position that window position c of such an axis shows, not limited to the image.
+int64_t RenderFittedAt(int32_t c, int32_t v0, int32_t v1, int32_t lo, int32_t hi);
+// The window position of such an axis that shows source position v: the middle of its run
+// when enlarged, else the first position that shows it or what follows it.
+int64_t RenderFittedWindowAt(int64_t v, int32_t v0, int32_t v1, int32_t lo, int32_t hi);
 // One axis of a zoomed view.
 void RenderMapZoomed(int32_t* map, int32_t count, int32_t v0, int32_t v1, int32_t size);
 // One axis of the whole image in a window of count positions.

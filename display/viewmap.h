@@ -11,6 +11,13 @@ int32_t ViewImageToWindowY(int32_t y, int32_t viewIndex);
 int32_t ViewWindowToImageX(int32_t x, int32_t viewIndex);
 int32_t ViewWindowToImageY(int32_t y, int32_t viewIndex);
 
+struct ViewEntry;
+struct ViewPlacement;
+
+// Where a fixed (maximised, full-screen or iconic) view's last render put its picture, or
+// null when the view is not fixed or no render has placed it.
+const ViewPlacement* ViewPlacementOf(const ViewEntry* e);
+
 // One axis on plain values: the image's size, the client's, whether the whole image is
 // fitted (not zoomed, size not fixed), and the visible span v0..v1 otherwise.
 int32_t MapImageToWindow(int32_t v, int32_t size, int32_t client, int fitted, int32_t v0, int32_t v1);

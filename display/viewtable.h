@@ -11,6 +11,19 @@ struct HBITMAP__;
 typedef HWND__* HostWindow;      // the platform's window handle (HWND)
 typedef HBITMAP__* HostBitmap;   // the platform's bitmap handle (HBITMAP)
 
+// Where the last render of a fitted view (maximised, full-screen or iconic) put its picture
+// in its width x height window: columns X0..X1 spread over the window columns Left..Right
+// and rows Y0..Y1 over Top..Bottom, the window around them showing what lies beyond, as the
+// render's maps spread them; Widened the visible rectangle it left (X0, Y0, X1, Y1). Shown is
+// 0 when the view's last render was not a fitted one.
+struct ViewPlacement {
+    int32_t Shown;
+    int32_t Width, Height;
+    int32_t X0, X1, Left, Right;
+    int32_t Y0, Y1, Top, Bottom;
+    int32_t Widened[4];
+};
+
 struct ViewEntry {
     HostWindow Window;
     ImageRecord* Image;       // shown, never owned; null while the view is set up or torn down
@@ -20,6 +33,7 @@ struct ViewEntry {
     HostBitmap Bitmap;        // screen copy of the last render, owned by the entry
     int32_t X0, Y0, X1, Y1;   // visible rectangle in image coordinates, inclusive
     uint16_t ViewKind;        // 0 image view, 1 alpha view
+    ViewPlacement Placed;     // where the last fitted render put the picture
 };
 
 enum { VIEW_TABLE_START = 20 };   // capacity of the view table and the image list at start-up

@@ -10,7 +10,9 @@
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
+#include "display/render.h"
 #include "display/viewhost.h"
+#include "display/viewmap.h"
 #include "display/viewtable.h"
 #include "display/views.h"
 #include "display/displaysettings.h"
@@ -97,10 +99,14 @@ static int32_t Clamp32(int64_t v)
 // largest view size, plus a page step) still fit 32 bits wherever they are used.
 static const int64_t ZoomCoordinateLimit = (int64_t)1 << 28;
 
+static int32_t LimitCoordinate(int64_t v)
+{
+    return (int32_t)(v < -ZoomCoordinateLimit ? -ZoomCoordinateLimit : v > ZoomCoordinateLimit ? ZoomCoordinateLimit : v);
+}
+
 static int32_t MapOne(int32_t a, int32_t base, int64_t span, int32_t extent)
 {
-    int64_t v = base + (int64_t)a * span / NonZeroDivisor(extent);
-    return (int32_t)(v < -ZoomCoordinateLimit ? -ZoomCoordinateLimit : v > ZoomCoordinateLimit ? ZoomCoordinateLimit : v);
+    return LimitCoordinate(base + (int64_t)a * span / NonZeroDivisor(extent));
 }
 
 void ZoomMapWindowRect(int zoomed, const int32_t v[4], int32_t width, int32_t height, int32_t right, int32_t bottom,
@@ -208,12 +214,21 @@ static void SortCorners(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
     }
 }
 
+// A fixed view maps the rectangle as its last render placed the picture, margins and all.
 static void MapIntoView(HostWindow window, ViewEntry* e, const int32_t r[4])
 {
     int32_t right, bottom, out[4];
     ClientOf(window, &right, &bottom);
     int32_t v[4] = {e->X0, e->Y0, e->X1, e->Y1};
-    ZoomMapWindowRect(e->Zoomed != 0, v, e->Image->Width, e->Image->Height, right, bottom, r, out);
+    const ViewPlacement* p = ViewPlacementOf(e);
+    if (p) {
+        out[0] = LimitCoordinate(RenderFittedAt(r[0], p->X0, p->X1, p->Left, p->Right));
+        out[1] = LimitCoordinate(RenderFittedAt(r[1], p->Y0, p->Y1, p->Top, p->Bottom));
+        out[2] = LimitCoordinate(RenderFittedAt(r[2], p->X0, p->X1, p->Left, p->Right));
+        out[3] = LimitCoordinate(RenderFittedAt(r[3], p->Y0, p->Y1, p->Top, p->Bottom));
+    } else {
+        ZoomMapWindowRect(e->Zoomed != 0, v, e->Image->Width, e->Image->Height, right, bottom, r, out);
+    }
     e->X0 = out[0];
     e->Y0 = out[1];
     e->X1 = out[2];

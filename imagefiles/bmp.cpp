@@ -259,12 +259,18 @@ static bool UsesMasks(const BmpDecode* d)
     return d->Header.Bits == 16 || (d->Header.Bits == 32 && (c == BMP_BITFIELDS || c == BMP_ALPHABITFIELDS));
 }
 
-// The fourth byte of a 32-bit pixel without masks is reserved. A header of 40 bytes or fewer
-// has no word for alpha, and files with such headers (ours among them) keep alpha there; a
-// longer header would name it with a mask, so there the byte is only reserved.
+// The fourth byte of a 32-bit pixel without masks is reserved, and other writers leave what
+// they like there. Our writer keeps alpha in it: a file laid out as it writes one (a 40-byte
+// header, bottom-up, no resolution and no colour counts, the rows right after the header, the
+// sizes adding up) has its alpha read back; a header that names alpha does so with a mask.
 static bool ReservedByteIsAlpha(const BmpDecode* d)
 {
-    return d->Header.Bits == 32 && !UsesMasks(d) && d->Header.Size <= BMP_INFO_BYTES;
+    const BmpHeader* h = &d->Header;
+    uint64_t rows = d->RowBytes * (uint64_t)d->Height;
+    return h->Bits == 32 && h->Compression == 0 && h->Size == BMP_INFO_BYTES && !d->TopDown && h->Planes == 1 &&
+           h->XPelsPerMeter == 0 && h->YPelsPerMeter == 0 && h->ColorsUsed == 0 && h->ColorsImportant == 0 &&
+           h->Reserved1 == 0 && h->Reserved2 == 0 && h->DataOffset == BMP_FILE_HEADER_BYTES + BMP_INFO_BYTES &&
+           h->ImageSize == rows && h->FileSize == rows + h->DataOffset;
 }
 
 static void DecodeRow(const BmpDecode* d, const uint8_t* src, int32_t fileRow)

@@ -4,6 +4,8 @@
 // the reader use the composite instead.
 #include "imagefiles/psd.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "core/image.h"
@@ -489,16 +491,59 @@ static int64_t PsdLayerHeight(const PsdLayerRecord* r)
     return r->Adjustment ? (int64_t)r->MaskBottom - r->MaskTop : (int64_t)r->Bottom - r->Top;
 }
 
-// A channel whose data is too short for its rectangle cannot be what the record says.
+// zlib data inflated into out, or only measured when out is null: 0 when the stream ends
+// after exactly outLength bytes. A stream that runs on past them, breaks off or is damaged is
+// not the plane the record describes.
+static int PsdInflate(const uint8_t* in, uint32_t inLength, uint8_t* out, uint64_t outLength)
+{
+    z_stream z;
+    memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK) return 1;
+    z.next_in = (Bytef*)in;
+    z.avail_in = inLength;
+    uint8_t scratch[16384];
+    uint64_t made = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        uint8_t* to = scratch;
+        uint64_t room = sizeof scratch;
+        if (out && made < outLength) {
+            to = out + made;
+            room = outLength - made < (1u << 30) ? outLength - made : (1u << 30);
+        }
+        z.next_out = to;
+        z.avail_out = (uInt)room;
+        rc = inflate(&z, Z_NO_FLUSH);
+        made += room - z.avail_out;
+        if (made > outLength) rc = Z_DATA_ERROR;
+    }
+    inflateEnd(&z);
+    return rc == Z_STREAM_END && made == outLength ? 0 : 1;
+}
+
+// Each row of a predicted plane holds the differences of its bytes: add them up again.
+static void PsdUndoPrediction(uint8_t* plane, int64_t width, int64_t height)
+{
+    for (int64_t y = 0; y < height; y++) {
+        uint8_t* row = plane + y * width;
+        for (int64_t x = 1; x < width; x++) row[x] = (uint8_t)(row[x] + row[x - 1]);
+    }
+}
+
+// A channel whose data is too short for its rectangle cannot be what the record says; zlib
+// data is inflated once here to be sure it makes the whole plane, and no more.
 static int PsdChannelFits(const PsdFile* f, const PsdLayerChannel* ch, int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 1;
     if (ch->Length < 2) return 0;
     int64_t data = (int64_t)ch->Length - 2;
     uint32_t code = PsdBe(f->LayerData + ch->Offset, 2);
-    if (code == 0) return data >= width * height;
-    if (code == 1) return data >= height * (2 + 2 * ((width + 127) / 128));
-    return 0;   // a coding we do not read
+    if (code == PSD_CODING_RAW) return data >= width * height;
+    if (code == PSD_CODING_RUNS) return data >= height * (2 + 2 * ((width + 127) / 128));
+    if (code != PSD_CODING_ZIP && code != PSD_CODING_ZIP_PREDICTED) return 0;   // a coding we do not read
+    // zlib makes at most 1032 bytes of one: a larger plane is refused before any inflating.
+    if (data < 1 || width * height / 1032 > data) return 0;
+    return PsdInflate(f->LayerData + ch->Offset + 2, (uint32_t)data, nullptr, (uint64_t)(width * height)) == 0;
 }
 
 // The data of every channel after the last record: placed and measured against the section.
@@ -553,11 +598,16 @@ static int PsdDecodeChannel(const PsdFile* f, const PsdLayerChannel* ch, int64_t
     const uint8_t* in = f->LayerData + ch->Offset + 2;
     uint64_t left = ch->Length - 2;
     uint32_t code = PsdBe(in - 2, 2);
-    if (code == 0) {
+    if (code == PSD_CODING_RAW) {
         memcpy(out, in, (size_t)(width * height));
         return 0;
     }
-    if (code != 1 || left < (uint64_t)height * 2) return 1;
+    if (code == PSD_CODING_ZIP || code == PSD_CODING_ZIP_PREDICTED) {
+        if (PsdInflate(in, (uint32_t)left, out, (uint64_t)(width * height))) return 1;
+        if (code == PSD_CODING_ZIP_PREDICTED) PsdUndoPrediction(out, width, height);
+        return 0;
+    }
+    if (code != PSD_CODING_RUNS || left < (uint64_t)height * 2) return 1;
     in += height * 2;
     left -= (uint64_t)height * 2;
     for (int64_t y = 0; y < height; y++) {

@@ -45,6 +45,11 @@ struct PsdFile {
     uint32_t Group;
 };
 
+// A layer channel's data starts with its 16-bit coding: raw, run-length rows after their
+// 16-bit byte counts, or one zlib stream of the plane, as it stands or with each row stored as
+// the differences of its bytes.
+enum PsdChannelCoding { PSD_CODING_RAW = 0, PSD_CODING_RUNS = 1, PSD_CODING_ZIP = 2, PSD_CODING_ZIP_PREDICTED = 3 };
+
 // Layer record in memory, one per PSD layer ("PSDL-1").
 struct PsdLayerChannel {
     int16_t Id;                // 0.. colour channels, -1 transparency, -2 user mask

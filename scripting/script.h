@@ -242,6 +242,10 @@ struct ScriptSeamRecord {
     void (*Now)(struct tm* out);                            // local date and time
     void (*WriteOut)(const char* text);                     // the standard output stream
     void (*WriteErr)(const char* text);                     // the standard error stream
+    // Where a mathematical fault is said, given the system's description of its error number:
+    // "Error" and the description on the standard error stream. The program, which shows no
+    // standard error, puts the line's error report there instead.
+    void (*MathError)(const char* description);
     // Writes a whole file, replacing the old one only when every byte was written; 0 saved.
     int (*SaveFile)(const char* name, const char* bytes, int32_t length);
 };
@@ -268,9 +272,11 @@ int ScriptErrorOpen(const char* name);
 [[noreturn]] void ScriptFailLine(int number, int32_t lineNumber);
 [[noreturn]] void ScriptFailText(const char* message);
 [[noreturn]] void ReportScriptError(const char* message);
+// The "Error in line" report of the current line on the console, without ending the run.
+void ShowScriptErrorReport(const char* message);
 [[noreturn]] void ScriptAbort(void);
-// Domain and range faults of the mathematical functions: reported on the standard error
-// stream, then the run ends (no ON ERROR subroutine runs).
+// Domain and range faults of the mathematical functions: reported through the seam's
+// MathError, then the run ends (no ON ERROR subroutine runs).
 [[noreturn]] void ScriptMathError(int errorNumber);
 // a to the power b in double precision; a power with no value (a negative base to a
 // fractional power) or none that fits (0 to a negative power, an overflow) is such a fault.

@@ -177,12 +177,17 @@ static void FillPlaceholder(char* out, size_t size, const char* message, const c
     snprintf(out, size, "%.*s%s%s", head, message, value ? value : "", mark + 2);
 }
 
-void ReportScriptError(const char* message)
+void ShowScriptErrorReport(const char* message)
 {
     if (ScriptConsole.Column != 1) PutChar(SCRIPT_STDOUT, '\n');
     char text[SCRIPT_TEXT_SIZE * 2];
     snprintf(text, sizeof text, "\n%s %d: %s\n", "Error in line", ScriptRun.CurrentNumber, message);
     PutString(SCRIPT_STDOUT, text);
+}
+
+void ReportScriptError(const char* message)
+{
+    ShowScriptErrorReport(message);
     ScriptAbort();
 }
 
@@ -250,9 +255,7 @@ void ScriptFailText(const char* message)
 
 void ScriptMathError(int errorNumber)
 {
-    char text[SCRIPT_TEXT_SIZE];
-    snprintf(text, sizeof text, "Error: %s\n", strerror(errorNumber));
-    ScriptSeam.WriteErr(text);
+    ScriptSeam.MathError(strerror(errorNumber));
     ScriptAbort();
 }
 

@@ -67,6 +67,13 @@ static void RealWriteErr(const char* text)
     fputs(text, stderr);
 }
 
+static void RealMathError(const char* description)
+{
+    char text[512];
+    snprintf(text, sizeof text, "Error: %s\n", description);
+    ScriptSeam.WriteErr(text);
+}
+
 static int RealSaveFile(const char* name, const char* bytes, int32_t length)
 {
     SafeFile file;
@@ -89,6 +96,7 @@ void ScriptSeamReset(void)
     ScriptSeam.Now = RealNow;
     ScriptSeam.WriteOut = RealWriteOut;
     ScriptSeam.WriteErr = RealWriteErr;
+    ScriptSeam.MathError = RealMathError;
     ScriptSeam.SaveFile = RealSaveFile;
 }
 

@@ -91,12 +91,25 @@ qv_wait_server() {  # what pid log condition...
   done
 }
 
+# A lock left by a server that was killed names a process id that may belong to another process
+# by now, and a new server then refuses the display as taken: a lock whose process is no X
+# server goes, with its socket.
+qv_clear_stale_lock() {  # number
+  local n=$1 holder comm
+  [ -e "/tmp/.X$n-lock" ] || return 0
+  holder=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null) || true
+  comm=$(cat "/proc/${holder:-0}/comm" 2>/dev/null) || true
+  case "$comm" in X*) return 0 ;; esac
+  rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+}
+
 qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
   local d=$1 n=${1#:} size=${2:-1280x1024x24}
   if [ -S "/tmp/.X11-unix/X$n" ] && qv_display_answers "$d"; then return 0; fi
   (
     flock 9
     qv_display_answers "$d" && exit 0
+    qv_clear_stale_lock "$n"
     local log="$QV_SERVER_LOGS/Xvfb-$n.log"
     # No reset when the last client leaves: a reset drops a connection made meanwhile, as a
     # window manager's right after the probe that looked for one.

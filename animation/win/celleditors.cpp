@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "services/win/dlgkit.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "display/imagelist.h"
 #include "display/viewtable.h"
 #include "imagefiles/filetypes.h"
@@ -86,6 +87,15 @@ static void ShowLoadedChoice(HWND dialog)
     SetDlgItemInt(dialog, ID_LEVEL, (UINT)LoadedImageLevel, FALSE);
 }
 
+// The picture's row: its file, or its name where it has none, as the user knows them.
+static void AddLoadedImage(HWND list, const ImageRecord* image)
+{
+    wchar_t file[MAX_PATH];
+    KnownFileName(file, MAX_PATH, image->FileName);
+    if (image->FileName[0]) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)file);
+    else SendKnownName(list, LB_ADDSTRING, 0, image->Name, image);
+}
+
 static INT_PTR CALLBACK LoadedImageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -103,8 +113,7 @@ static INT_PTR CALLBACK LoadedImageProc(HWND dialog, UINT message, WPARAM wParam
             if (ImageList[i]) {
                 if (i == active) row = line;
                 line++;
-                SendMessageA(list, LB_ADDSTRING, 0,
-                             (LPARAM)(ImageList[i]->FileName[0] ? ImageList[i]->FileName : ImageList[i]->Name));
+                AddLoadedImage(list, ImageList[i]);
             }
         SendMessageA(list, LB_SETCURSEL, (WPARAM)row, 0);
         ShowLoadedChoice(dialog);
@@ -183,7 +192,9 @@ static void ShowImageFields(HWND dialog)
 {
     ImageCellRecord* r = EditedRecord();
     CheckDlgButton(dialog, ID_VIDEO, r && r->Video ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemTextA(dialog, ID_FILE_NAME, r ? r->FileName : "");
+    wchar_t file[MAX_PATH];
+    KnownFileName(file, MAX_PATH, r ? r->FileName : "");
+    SetDlgItemTextW(dialog, ID_FILE_NAME, file);
     SetDlgItemInt(dialog, ID_START, (UINT)(r ? r->StartFrame : 1), TRUE);
     SetDlgItemInt(dialog, ID_INCREMENT, (UINT)(r ? r->Increment : 1), TRUE);
 }

@@ -31,6 +31,7 @@
 #include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
+#include "services/win/widenames.h"
 
 enum {
     AREA_TOOLS_WIDTH = 111,
@@ -533,7 +534,7 @@ static void InitAspect(HWND dialog)
     }
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (int32_t i = 0; i < ImageCount; i++)
-        if (ImageList[i]) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
+        if (ImageList[i]) SendKnownName(combo, CB_ADDSTRING, 0, ImageList[i]->Name, ImageList[i]);
 }
 
 static void TakeChosenImage(HWND dialog)

@@ -198,9 +198,10 @@ static void FillPerspective(HWND dialog)
     SendDlgItemMessageA(dialog, 388, CB_RESETCONTENT, 0, 0);
     int32_t selected = -1;
     for (int32_t i = 0; ImageCount > 0 && i < ViewCount; i++) {
-        char title[255] = "";
-        GetWindowTextA((HWND)ViewTable[i].Window, title, sizeof title);
-        SendDlgItemMessageA(dialog, 388, CB_ADDSTRING, 0, (LPARAM)title);
+        // Wide, as the title may be in any script.
+        wchar_t title[255] = L"";
+        GetWindowTextW((HWND)ViewTable[i].Window, title, 255);
+        SendDlgItemMessageW(dialog, 388, CB_ADDSTRING, 0, (LPARAM)title);
         if (i == PerspectiveViewIndex) selected = i;
     }
     if (ImageCount > 0 && ViewCount > 0) {

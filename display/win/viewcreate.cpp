@@ -174,23 +174,13 @@ static std::wstring Widened(const char* text, size_t length)
     return wide;
 }
 
-// The title with the picture's name as the user knows it: a name kept as its file's short
-// name (the code page has no letters for the file's own) shows the file's own name, in
-// whatever script it has.
-static std::wstring TitleAsKnown(const char* title, const ImageRecord* image)
+// The text (a title) with the picture's name as the user knows it, in whatever script it has.
+static std::wstring TextAsKnown(const char* title, const ImageRecord* image)
 {
-    std::wstring plain = Widened(title, strlen(title));
-    const char* file = image ? strrchr(image->FileName, '\\') : nullptr;
-    if (!file || !image->Name[0] || !strchr(file, '~') || EqualNoCase(file + 1, image->Name) != 0) return plain;
-    const char* at = nullptr;
-    for (const char* found = strstr(title, image->Name); found; found = strstr(found + 1, image->Name)) at = found;
-    wchar_t path[MAX_PATH], longPath[MAX_PATH];
-    WideFromCodePage(path, MAX_PATH, image->FileName);
-    DWORD length = GetLongPathNameW(path, longPath, MAX_PATH);
-    const wchar_t* own = length > 0 && length < MAX_PATH ? wcsrchr(longPath, L'\\') : nullptr;
-    if (!at || !own) return plain;
-    const char* rest = at + strlen(image->Name);
-    return Widened(title, (size_t)(at - title)) + (own + 1) + Widened(rest, strlen(rest));
+    wchar_t known[2 * MAX_PATH];
+    WideFromCodePage(known, 2 * MAX_PATH, title);
+    ShowKnownName(known, 2 * MAX_PATH, image);
+    return known;
 }
 
 static const char ViewProcProperty[] = "QvViewOwnProc";
@@ -221,7 +211,7 @@ static int SetTitle(HostWindow window, const char* title)
     if (!IsWindow(window)) return 1;
     int32_t index = ViewIndexFromWindow(window);
     // Kept wide past the view's own procedure, which would turn the text into the code page.
-    std::wstring known = TitleAsKnown(title, index >= 0 ? ViewTable[index].Image : nullptr);
+    std::wstring known = TextAsKnown(title, index >= 0 ? ViewTable[index].Image : nullptr);
     if (known != Widened(title, strlen(title))) ReadTitleWide(window);
     HWND parent = GetParent(window);
     if (parent && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
@@ -240,8 +230,10 @@ static int SetTitle(HostWindow window, const char* title)
 static void SetNameItem(HostWindow window, const char* name)
 {
     HMENU menu = IsWindow(window) ? GetSystemMenu(window, FALSE) : nullptr;
-    if (menu && GetMenuState(menu, 506, MF_BYCOMMAND) != (UINT)-1)
-        ModifyMenuA(menu, 506, MF_BYCOMMAND | MF_STRING, 506, name);
+    if (!menu || GetMenuState(menu, 506, MF_BYCOMMAND) == (UINT)-1) return;
+    int32_t index = ViewIndexFromWindow(window);
+    std::wstring known = TextAsKnown(name, index >= 0 ? ViewTable[index].Image : nullptr);
+    ModifyMenuW(menu, 506, MF_BYCOMMAND | MF_STRING, 506, known.c_str());
 }
 
 static void Invalidate(HostWindow window, int erase)

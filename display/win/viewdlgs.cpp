@@ -13,6 +13,7 @@
 #include "display/viewtable.h"
 #include "qv_res.h"
 #include "services/win/appwin.h"
+#include "services/win/widenames.h"
 
 enum { VIEW_TITLE_SIZE = 201 };   // list lines keep up to 200 characters of a view's title
 
@@ -40,7 +41,7 @@ INT_PTR CALLBACK AskSaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_INITDIALOG:
         AskSaveQuestionText(AskSaveImage, text, sizeof text);
-        SetDlgItemTextA(dialog, IDC_ASKSAVE_TEXT, text);
+        SendKnownName(GetDlgItem(dialog, IDC_ASKSAVE_TEXT), WM_SETTEXT, 0, text, AskSaveImage);
         return TRUE;
     case WM_COMMAND: return AskSaveCommand(dialog, LOWORD(wParam));
     case WM_CLOSE: return EndWith(dialog, -1);
@@ -71,7 +72,7 @@ INT_PTR CALLBACK AskSaveChangesDlgProc(HWND dialog, UINT message, WPARAM wParam,
         char lead[80] = "", line[400];
         LoadStringA(AppInstance, IDS_CHANGE_OCCURRED, lead, sizeof lead);
         snprintf(line, sizeof line, "%s  %s", lead, AskSaveImage ? AskSaveImage->Name : "");
-        SetDlgItemTextA(dialog, IDC_ASKSAVEIT_TEXT, line);
+        SendKnownName(GetDlgItem(dialog, IDC_ASKSAVEIT_TEXT), WM_SETTEXT, 0, line, AskSaveImage);
         return TRUE;
     }
     case WM_CLOSE:
@@ -105,36 +106,37 @@ static void ShowAlphaState(HWND dialog, int32_t view)
 enum { VALPHA_LINE_SIZE = VIEW_TITLE_SIZE + QV_MAX_PATH + 16 };
 
 // out: VALPHA_LINE_SIZE. The view's title; at depth 1 with the file it shows, at depth 2 with
-// its place in the list as well.
-static void AlphaViewLine(int32_t view, int depth, char* out)
+// its place in the list as well. Wide, as the title and the file's own name may be.
+static void AlphaViewLine(int32_t view, int depth, wchar_t* out)
 {
-    char title[VIEW_TITLE_SIZE] = "";
-    GetWindowTextA(ViewTable[view].Window, title, sizeof title);
+    wchar_t title[VIEW_TITLE_SIZE] = L"", file[MAX_PATH] = L"";
+    GetWindowTextW(ViewTable[view].Window, title, VIEW_TITLE_SIZE);
     const ImageRecord* image = ViewTable[view].Image;
-    const char* file = image && image->FileName[0] ? image->FileName : "";
-    if (depth == 0) snprintf(out, VALPHA_LINE_SIZE, "%s", title);
-    if (depth == 1) snprintf(out, VALPHA_LINE_SIZE, "%s  (%s)", title, file);
-    if (depth == 2 && file[0]) snprintf(out, VALPHA_LINE_SIZE, "%s  (%d: %s)", title, (int)view + 1, file);
-    if (depth == 2 && !file[0]) snprintf(out, VALPHA_LINE_SIZE, "%s  (%d)", title, (int)view + 1);
+    if (image && image->FileName[0]) KnownFileName(file, MAX_PATH, image->FileName);
+    if (depth == 0) _snwprintf(out, VALPHA_LINE_SIZE, L"%ls", title);
+    if (depth == 1) _snwprintf(out, VALPHA_LINE_SIZE, L"%ls  (%ls)", title, file);
+    if (depth == 2 && file[0]) _snwprintf(out, VALPHA_LINE_SIZE, L"%ls  (%d: %ls)", title, (int)view + 1, file);
+    if (depth == 2 && !file[0]) _snwprintf(out, VALPHA_LINE_SIZE, L"%ls  (%d)", title, (int)view + 1);
+    out[VALPHA_LINE_SIZE - 1] = 0;
 }
 
-static int LineElsewhere(int32_t view, int depth, const char* line)
+static int LineElsewhere(int32_t view, int depth, const wchar_t* line)
 {
-    char other[VALPHA_LINE_SIZE];
+    wchar_t other[VALPHA_LINE_SIZE];
     for (int32_t i = 0; i < ViewCount; i++) {
         AlphaViewLine(i, depth, other);
-        if (i != view && strcmp(other, line) == 0) return 1;
+        if (i != view && wcscmp(other, line) == 0) return 1;
     }
     return 0;
 }
 
 // The larger of widest and the line's width in pixels as the list draws it, with a margin.
-static int32_t WidestLine(HWND list, const char* line, int32_t widest)
+static int32_t WidestLine(HWND list, const wchar_t* line, int32_t widest)
 {
     HDC dc = GetDC(list);
     HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(list, WM_GETFONT, 0, 0));
     SIZE size = {};
-    GetTextExtentPoint32A(dc, line, (int)strlen(line), &size);
+    GetTextExtentPoint32W(dc, line, (int)wcslen(line), &size);
     SelectObject(dc, old);
     ReleaseDC(list, dc);
     return size.cx + 8 > widest ? size.cx + 8 : widest;
@@ -148,11 +150,11 @@ static void FillViewList(HWND dialog)
     HWND list = GetDlgItem(dialog, IDC_VALPHA_LIST);
     int32_t widest = 0;
     for (int32_t i = 0; i < ViewCount; i++) {
-        char line[VALPHA_LINE_SIZE];
+        wchar_t line[VALPHA_LINE_SIZE];
         int depth = 0;
         AlphaViewLine(i, depth, line);
         while (depth < 2 && LineElsewhere(i, depth, line)) AlphaViewLine(i, ++depth, line);
-        SendDlgItemMessageA(dialog, IDC_VALPHA_LIST, LB_ADDSTRING, 0, (LPARAM)line);
+        SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)line);
         widest = WidestLine(list, line, widest);
     }
     // A file's path runs past the list's edge: it scrolls sideways to show it whole.

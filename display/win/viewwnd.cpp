@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/image.h"
 #include "core/resample.h"
@@ -150,10 +151,32 @@ static int CmdCopySize(HWND window)
     return 0;
 }
 
+// Beside the plain text on the clipboard, a name kept as its file's short name as the user knows
+// it, wide, so that a paste gives the name the menu shows.
+static void AddKnownNameToClipboard(const ImageRecord* image)
+{
+    wchar_t plain[MAX_PATH], known[MAX_PATH];
+    WideFromCodePage(plain, MAX_PATH, image->Name);
+    memcpy(known, plain, sizeof known);
+    ShowKnownName(known, MAX_PATH, image);
+    if (wcscmp(known, plain) == 0 || !OpenClipboard(FrameWindow)) return;
+    size_t size = (wcslen(known) + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    wchar_t* copy = block ? (wchar_t*)GlobalLock(block) : nullptr;
+    if (copy) {
+        memcpy(copy, known, size);
+        GlobalUnlock(block);
+    }
+    if (block && (!copy || !SetClipboardData(CF_UNICODETEXT, block))) GlobalFree(block);
+    CloseClipboard();
+}
+
 static int CmdCopyName(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) FrameHooks.CopyText(image->Name);
+    if (!image) return 0;
+    FrameHooks.CopyText(image->Name);
+    AddKnownNameToClipboard(image);
     return 0;
 }
 
@@ -235,7 +258,13 @@ void ViewSystemMenuExtend(HWND window, const ImageRecord* image)
                      image ? (int)image->Height : 0);
             AppendMenuA(menu, MF_STRING, (UINT_PTR)row.Id, text);
             break;
-        case MENU_NAME: AppendMenuA(menu, MF_STRING, (UINT_PTR)row.Id, image ? image->Name : ""); break;
+        case MENU_NAME: {
+            wchar_t name[sizeof image->Name] = L"";
+            if (image) WideFromCodePage(name, (int)sizeof image->Name, image->Name);
+            ShowKnownName(name, (int)sizeof image->Name, image);
+            AppendMenuW(menu, MF_STRING, (UINT_PTR)row.Id, name);
+            break;
+        }
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "services/settings.h"
 #include "services/shellmsg.h"
 #include "services/win/appwin.h"
+#include "services/win/widenames.h"
 
 static HBITMAP ArrowBitmaps[4];   // up, right, down, left while the dialog exists
 
@@ -323,7 +324,7 @@ INT_PTR CALLBACK AttachLayerDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         for (int32_t row = 0;; row++) {
             ImageRecord* image = AtomicImageAt(row);
             if (!image) break;
-            SendDlgItemMessageA(dialog, IDC_ATTACH_LIST, LB_ADDSTRING, 0, (LPARAM)image->Name);
+            SendKnownName(GetDlgItem(dialog, IDC_ATTACH_LIST), LB_ADDSTRING, 0, image->Name, image);
         }
         return TRUE;
     case WM_CLOSE: EndDialog(dialog, 0); return TRUE;

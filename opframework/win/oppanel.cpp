@@ -25,6 +25,7 @@
 #include "services/win/appwin.h"
 #include "services/win/dlgkit.h"
 #include "services/win/framehooks.h"
+#include "services/win/widenames.h"
 #include "services/winpos.h"
 #include "qv_res.h"
 
@@ -466,7 +467,7 @@ static void FillImageCombo(HWND dialog, int control, const ImageRecord* selected
     int32_t index = ImageListIndexOf(selected);
     SendDlgItemMessageA(dialog, control, CB_RESETCONTENT, 0, 0);
     for (int32_t i = 0; ImageList && i < ImageCount; i++)
-        if (ImageList[i]) SendDlgItemMessageA(dialog, control, CB_INSERTSTRING, (WPARAM)i, (LPARAM)ImageList[i]->Name);
+        if (ImageList[i]) SendKnownName(GetDlgItem(dialog, control), CB_INSERTSTRING, (WPARAM)i, ImageList[i]->Name, ImageList[i]);
     if (index >= 0 && ImageCount > 0) SendDlgItemMessageA(dialog, control, CB_SETCURSEL, (WPARAM)index, 0);
 }
 

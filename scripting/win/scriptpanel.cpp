@@ -9,6 +9,7 @@
 #include "opframework/win/oppanel.h"
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptops.h"
+#include "scripting/script.h"
 #include "scripting/win/quickedit.h"
 #include "scripting/win/scriptwin.h"
 #include "display/viewtable.h"
@@ -59,9 +60,11 @@ void ScriptPanelCommand(HostWindow panel, uintptr_t wParam, intptr_t)
     }
 }
 
-// The menu checks follow what SETPTM, SETCTM and SETALPHAMASK change.
+// The menu checks follow what SETPTM, SETCTM and SETALPHAMASK change; a mathematical fault is
+// said in a box with its line, as every other script error, since no window shows standard error.
 void ScriptWinInstall(void)
 {
+    ScriptSeam.MathError = ShowScriptErrorReport;
     ScriptMenus.TransferModeChanged = [] { FrameHooks.MenuCheckPixelTransferMode(); };
     ScriptMenus.MaskWithAlphaChanged = [] { FrameHooks.MenuCheckMaskWithAlpha(); };
 }

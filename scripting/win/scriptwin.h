@@ -16,4 +16,4 @@ void OpenFunctionKeysDialog(void);
 void RunFunctionKeyScript(int32_t key, HWND window);
 
 void PluginWinInstall(void);   // the plug-in host's panel, menu and service windows
-void ScriptWinInstall(void);   // the menu checks that script functions change
+void ScriptWinInstall(void);   // the menu checks that script functions change, the math faults' box

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "core/win/safefile_win.h"
@@ -173,6 +174,39 @@ void KnownFileName(wchar_t* out, int size, const char* name)
     wchar_t longName[MAX_PATH];
     DWORD length = GetLongPathNameW(out, longName, MAX_PATH);
     if (length > 0 && length < MAX_PATH && (int)length < size) memcpy(out, longName, (length + 1) * sizeof(wchar_t));
+}
+
+void ShowKnownName(wchar_t* text, int size, const ImageRecord* image)
+{
+    const char* file = image ? strrchr(image->FileName, '\\') : nullptr;
+    if (!file || !strchr(image->Name, '~') || EqualNoCase(file + 1, image->Name) != 0) return;
+    wchar_t name[sizeof image->Name], known[MAX_PATH], shown[2 * MAX_PATH];
+    WideFromCodePage(name, (int)(sizeof image->Name), image->Name);
+    KnownFileName(known, MAX_PATH, image->FileName);
+    const wchar_t* own = wcsrchr(known, L'\\');
+    size_t nameLength = wcslen(name), ownLength = own ? wcslen(own + 1) : 0, used = 0;
+    if (!nameLength || !ownLength || size <= 0) return;
+    for (const wchar_t* at = text; *at && used + 1 < 2 * MAX_PATH;) {
+        int found = wcsncmp(at, name, nameLength) == 0;
+        size_t count = found ? ownLength : 1;
+        if (used + count >= 2 * MAX_PATH) break;
+        memcpy(shown + used, found ? own + 1 : at, count * sizeof(wchar_t));
+        used += count;
+        at += found ? nameLength : 1;
+    }
+    shown[used] = 0;
+    // What does not fit is cut, as the 8-bit text would have been.
+    if (used >= (size_t)size) used = (size_t)size - 1;
+    memcpy(text, shown, used * sizeof(wchar_t));
+    text[used] = 0;
+}
+
+LRESULT SendKnownName(HWND control, UINT message, WPARAM wParam, const char* text, const ImageRecord* image)
+{
+    wchar_t shown[2 * MAX_PATH];
+    WideFromCodePage(shown, 2 * MAX_PATH, text);
+    ShowKnownName(shown, 2 * MAX_PATH, image);
+    return SendMessageW(control, message, wParam, (LPARAM)shown);
 }
 
 void RecordedFileName(char* out, int size, const char* name)

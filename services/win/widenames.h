@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+struct ImageRecord;
+
 // out: size bytes. The text in the program's code page only where every character has its
 // own there: 0; 1 when one would be replaced (by '?', or by a look-alike of another name).
 int ExactCodePageText(char* out, int size, const wchar_t* text);
@@ -28,6 +30,12 @@ int CodePageNameInFolder(char* out, wchar_t* full, int fullSize, const wchar_t* 
 // kept by its short name, the file's own name; the new file a save is about to make under a
 // name the code page cannot carry, that name; else the text.
 void KnownFileName(wchar_t* out, int size, const char* name);
+// text (size wide characters) with each place of the picture's name in it as the user knows
+// it: where the program keeps the name as its file's short name, the file's own name.
+void ShowKnownName(wchar_t* text, int size, const ImageRecord* image);
+// Sends the message with the text, widened and with the picture's name in it as the user knows
+// it (ShowKnownName), to the control: a list's or a combo box's string, or WM_SETTEXT.
+LRESULT SendKnownName(HWND control, UINT message, WPARAM wParam, const char* text, const ImageRecord* image);
 // out: size bytes. The name as a file records it (Host.RecordedFileName): KnownFileName, in
 // the code page where that carries every letter, else UTF-8.
 void RecordedFileName(char* out, int size, const char* name);

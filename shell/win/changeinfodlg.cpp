@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/numeric.h"
@@ -74,12 +75,14 @@ static void ShowImage(HWND dialog)
     ImageRecord* image = Current();
     if (!image) return;
     ChangeInfoSave(image, &ChangeSaved);
-    SetDlgItemTextA(dialog, IDC_CHG_NAME, image->Name);
+    SendKnownName(GetDlgItem(dialog, IDC_CHG_NAME), WM_SETTEXT, 0, image->Name, image);
     SetDialogItemLong(dialog, IDC_CHG_WIDTH, image->Width);
     SetDialogItemLong(dialog, IDC_CHG_HEIGHT, image->Height);
     ShowResolution(dialog, image);
     CheckDlgButton(dialog, IDC_CHG_ALPHA, image->HasAlpha ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemTextA(dialog, IDC_CHG_PATH, image->FileName);
+    wchar_t path[MAX_PATH];
+    KnownFileName(path, MAX_PATH, image->FileName);
+    SetDlgItemTextW(dialog, IDC_CHG_PATH, path);
     SetDlgItemTextA(dialog, IDC_CHG_FORMAT, image->FormatName);
     SetDialogItemLong(dialog, IDC_CHG_DEPTH, image->BitsPerPixel);
     int32_t parent = image->Origin ? ImageListIndexOf(image->Origin) : -1;
@@ -97,18 +100,28 @@ static void ChangeInit(HWND dialog)
     ChangeFocusId = 0;
     SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM) "<none>");
     for (int32_t i = 0; i < ImageCount; i++) {
-        SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
-        SendDlgItemMessageA(dialog, IDC_CHG_PARENT, CB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
+        SendKnownName(GetDlgItem(dialog, IDC_CHG_LIST), LB_ADDSTRING, 0, ImageList[i]->Name, ImageList[i]);
+        SendKnownName(GetDlgItem(dialog, IDC_CHG_PARENT), CB_ADDSTRING, 0, ImageList[i]->Name, ImageList[i]);
     }
     SendDlgItemMessageA(dialog, IDC_CHG_LIST, LB_SETCURSEL, (WPARAM)ChangeIndex, 0);
     ShowImage(dialog);
     ChangeFocusId = FocusedControlId(dialog);
 }
 
-// The whole typed text goes back into the record's field, so nothing the field shows is cut.
+// The typed text goes back into the record's field. The field shows a short name the program
+// keeps as the file's own: left so, the record keeps the short name, which names that file. A
+// name the code page has no letters for is not taken, and the field shows the name again.
 static void TakeName(HWND dialog, ImageRecord* image)
 {
-    GetDlgItemTextA(dialog, IDC_CHG_NAME, image->Name, sizeof image->Name);
+    wchar_t typed[sizeof image->Name], shown[sizeof image->Name];
+    char name[3 * sizeof image->Name];
+    GetDlgItemTextW(dialog, IDC_CHG_NAME, typed, (int)sizeof image->Name);
+    WideFromCodePage(shown, (int)sizeof image->Name, image->Name);
+    ShowKnownName(shown, (int)sizeof image->Name, image);
+    if (wcscmp(typed, shown) != 0 && ExactCodePageText(name, sizeof name, typed) == 0)
+        snprintf(image->Name, sizeof image->Name, "%.*s", (int)sizeof image->Name - 1, name);
+    else if (wcscmp(typed, shown) != 0)
+        SetDlgItemTextW(dialog, IDC_CHG_NAME, shown);
     ViewUpdateTitles(image);
 }
 

@@ -15,6 +15,7 @@
 #include "shell/imageinfo.h"
 #include "services/shellmsg.h"
 #include "services/win/msgdlg.h"
+#include "services/win/widenames.h"
 #include "shell/win/shellwin.h"
 
 int16_t ImageChoicePurpose;
@@ -37,18 +38,21 @@ static void ShowParticulars(HWND dialog, const ImageRecord* image, uint32_t colo
 {
     ImageParticulars p;
     ImageParticularsOf(image, colors, &p);
-    SetDlgItemTextA(dialog, IDC_CHOICE_NAME, image->Name);
+    SendKnownName(GetDlgItem(dialog, IDC_CHOICE_NAME), WM_SETTEXT, 0, image->Name, image);
     SetDlgItemTextA(dialog, IDC_CHOICE_PIXELS, p.PixelSize);
     SetDlgItemTextA(dialog, IDC_CHOICE_DPI, p.Dpi);
     SetDlgItemTextA(dialog, IDC_CHOICE_INCHES, p.Inches);
     SetDlgItemTextA(dialog, IDC_CHOICE_MM, p.Millimetres);
     SetDlgItemTextA(dialog, IDC_CHOICE_ALPHA, p.Alpha);
-    SetDlgItemTextA(dialog, IDC_CHOICE_PARENT, p.Parent);
+    const ImageRecord* parent = ImageListIndexOf(image->Origin) >= 0 ? image->Origin : nullptr;
+    SendKnownName(GetDlgItem(dialog, IDC_CHOICE_PARENT), WM_SETTEXT, 0, p.Parent, parent);
     if (!information) {
         SetDlgItemTextA(dialog, IDC_CHOICE_CHANGED, p.Changed);
         return;
     }
-    SetDlgItemTextA(dialog, IDC_CHOICE_PATH, image->FileName);
+    wchar_t path[MAX_PATH];
+    KnownFileName(path, MAX_PATH, image->FileName);
+    SetDlgItemTextW(dialog, IDC_CHOICE_PATH, path);
     SetDlgItemTextA(dialog, IDC_CHOICE_FORMAT, image->FormatName);
     SetDlgItemTextA(dialog, IDC_CHOICE_DEPTH, p.BitDepth);
     SetDlgItemTextA(dialog, IDC_CHOICE_AUTHOR, image->Author);
@@ -72,8 +76,13 @@ static void ChoiceInit(HWND dialog)
     if (ValidEntry(shown)) ShowParticulars(dialog, ImageList[shown], 0, 0);
     for (int32_t i = 0; i < ImageCount; i++) {
         char row[600];
+        wchar_t known[600];
         ImageChoiceRowText(ImageList[i], row, sizeof row);
-        SendDlgItemMessageA(dialog, IDC_CHOICE_LIST, LB_ADDSTRING, 0, (LPARAM)row);
+        // A layer's row names its master too.
+        WideFromCodePage(known, 600, row);
+        ShowKnownName(known, 600, ImageList[i]);
+        ShowKnownName(known, 600, ImageList[i]->IsLayer ? ImageList[i]->Master : nullptr);
+        SendDlgItemMessageW(dialog, IDC_CHOICE_LIST, LB_ADDSTRING, 0, (LPARAM)known);
     }
     SendDlgItemMessageA(dialog, IDC_CHOICE_LIST, LB_SETCURSEL, (WPARAM)ImageChoiceIndex, 0);
 }
@@ -132,7 +141,7 @@ INT_PTR CALLBACK ImageInfoDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_INITDIALOG:
         if (ImageCount > 0) ShowParticulars(dialog, ImageList[0], 0, 1);
         for (int32_t i = 0; i < ImageCount; i++)
-            SendDlgItemMessageA(dialog, IDC_CHOICE_LIST, LB_ADDSTRING, 0, (LPARAM)ImageList[i]->Name);
+            SendKnownName(GetDlgItem(dialog, IDC_CHOICE_LIST), LB_ADDSTRING, 0, ImageList[i]->Name, ImageList[i]);
         SendDlgItemMessageA(dialog, IDC_CHOICE_LIST, LB_SETCURSEL, 0, 0);
         return TRUE;
     case WM_CLOSE: EndDialog(dialog, 1); return TRUE;

@@ -111,9 +111,10 @@ static void SizesInit(HWND dialog)
         EnableGroup(dialog, viewControls, 10, FALSE);
     } else {
         for (int32_t i = 0; i < ViewCount; i++) {
-            char title[62] = "";
-            GetWindowTextA((HWND)ViewTable[i].Window, title, sizeof title);
-            SendDlgItemMessageA(dialog, IDC_WSZ_LIST, LB_ADDSTRING, 0, (LPARAM)title);
+            // Wide, as the title may be in any script.
+            wchar_t title[62] = L"";
+            GetWindowTextW((HWND)ViewTable[i].Window, title, 62);
+            SendDlgItemMessageW(dialog, IDC_WSZ_LIST, LB_ADDSTRING, 0, (LPARAM)title);
         }
         SendDlgItemMessageA(dialog, IDC_WSZ_LIST, LB_SETCURSEL, 0, 0);
         ShowViewSize(dialog);

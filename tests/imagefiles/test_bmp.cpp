@@ -157,8 +157,8 @@ TEST_F(BmpTest, DirectColorMasksAndRowOrder)
         {"24 bit top-down", {1, -2, 24, 0, 40, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, {3, 2, 1, 255, 6, 5, 4, 255}, 0},
         {"32 bit reserved bytes all 0 are opaque", {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}},
          {3, 2, 1, 255, 6, 5, 4, 255}, 0},
-        {"32 bit alpha is kept", {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 255}},
-         {3, 2, 1, 128, 6, 5, 4, 255}, 1},
+        {"32 bit, 40-byte header of another writer: the fourth byte is reserved",
+         {2, 1, 32, 0, 40, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 255}}, {3, 2, 1, 255, 6, 5, 4, 255}, 0},
         {"32 bit V5 header without masks: the fourth byte is reserved",
          {2, 1, 32, 0, 124, 0, {}, {}, {1, 2, 3, 128, 4, 5, 6, 0}}, {3, 2, 1, 255, 6, 5, 4, 255}, 0},
         {"32 bit V4 header without masks", {1, 1, 32, 0, 108, 0, {}, {}, {1, 2, 3, 7}}, {3, 2, 1, 255}, 0},
@@ -394,6 +394,50 @@ TEST_F(BmpTest, WriterDepths)
         ImageDestroy(back);
         ImageDestroy(image);
     }
+}
+
+// The fourth byte of a 32-bit file under a 40-byte header without masks: alpha in a file laid
+// out as our writer lays it out, as ImageMagick reads it; reserved in other writers' files, as
+// Pillow reads them: varying bytes that are no alpha (at 2835 pixels per metre, as in the
+// well-known test file of that kind) and Pillow's own file of an RGBA picture.
+TEST_F(BmpTest, TheFourthByteIsAlphaInFilesLaidOutAsOursAlone)
+{
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "Pillow and ImageMagick";
+    const int32_t w = 7, h = 5;
+    ImageRecord* source = MakeImage(w, h, Checker);
+    source->HasAlpha = 1;
+    std::string ours = Temp(".bmp"), other = Temp(".bmp"), png = Temp(".png"), pillow = Temp(".bmp");
+    ASSERT_EQ(WriteBmp(source, ours.c_str(), 32), 0);
+    Bytes fake;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            fake.insert(fake.end(), {(uint8_t)(x * 30), (uint8_t)(y * 50), (uint8_t)(x * y * 7), (uint8_t)(1 + x * 36 + y)});
+    WriteBytes(other, MakeBmp({w, h, 32, 0, 40, 0, {}, {}, fake}));
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ours + " PNG32:" + png), 0);
+    ASSERT_EQ(RunTool("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + png + "').save('" + pillow + "')\""), 0);
+    ASSERT_EQ(ReadBytes(pillow)[28], 32);
+    struct Case {
+        const char* What;
+        const std::string& Path;
+        bool Ours;   // judged by ImageMagick, else by Pillow
+    } cases[] = {
+        {"our writer's file", ours, true},
+        {"another writer's varying fourth bytes", other, false},
+        {"Pillow's file of an RGBA picture", pillow, false},
+    };
+    for (const Case& c : cases) {
+        int32_t tw = 0, th = 0;
+        Bytes theirs;
+        ASSERT_TRUE(c.Ours ? MagickSamples(c.Path, "rgba", 8, &tw, &th, &theirs) : PillowRgba(c.Path, &tw, &th, &theirs))
+            << c.What;
+        ImageRecord* image = LoadPath(c.Path);
+        ASSERT_NE(image, nullptr) << c.What;
+        EXPECT_EQ(ImageRgba(image), theirs) << c.What;
+        EXPECT_EQ(image->HasAlpha, c.Ours ? 1 : 0) << c.What;
+        if (c.Ours) EXPECT_EQ(ImageRgba(image), ImageRgba(source));
+        ImageDestroy(image);
+    }
+    ImageDestroy(source);
 }
 
 static void BlackWhite(int32_t x, int32_t y, uint8_t* p)

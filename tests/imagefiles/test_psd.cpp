@@ -1,7 +1,9 @@
-// PSD: ImageMagick's documents (RGB, RGB with alpha, CMYK, grey; run-length and raw) read
+// PSD: ImageMagick's documents (RGB, RGB with alpha, CMYK, grey; run-length, raw and zlib) read
 // like ImageMagick decodes them, flattened and layer by layer; hand-made layer records (masks,
-// hidden and adjustment layers, blend keys, long names); damaged sections; and the New Image
-// settings that making layer images borrows.
+// hidden and adjustment layers, blend keys, long names, zlib channels); damaged sections; and
+// the New Image settings that making layer images borrows.
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,7 +157,7 @@ TEST_F(PsdMagickTest, CompositesReadLikeImageMagickDecodesThem)
 }
 
 // Layers B (offset) and A give the list B, A; each layer's pixels are ImageMagick's decoding
-// of that layer, run-length coded or raw; every layer image is asked for at 72 dpi,
+// of that layer, run-length coded, raw or zlib; every layer image is asked for at 72 dpi,
 // transparent, under its name.
 TEST_F(PsdMagickTest, LayersReadLikeImageMagickDecodesThem)
 {
@@ -165,7 +167,7 @@ TEST_F(PsdMagickTest, LayersReadLikeImageMagickDecodesThem)
     WritePatternPpm(ppm, 30, 20);
     ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -alpha set -channel A -fx 'i/w' " + a), 0);
     ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -crop 12x9+3+2 +repage -alpha set -channel A -fx 'j/h' " + b), 0);
-    for (const char* coding : {"RLE", "None"}) {
+    for (const char* coding : {"RLE", "None", "Zip"}) {
         std::string psd = Temp(".psd");
         ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " " + a + " \\( " + b + " -repage +5+7 \\) -compress " + coding +
                           " " + psd),
@@ -227,6 +229,33 @@ TEST_F(PsdMagickTest, TheLoadToolWritesTheLayersComposed)
     EXPECT_EQ(Bytes(written.end() - (long)theirs.size(), written.end()), theirs);
 }
 
+// Two pictures and the first again as ImageMagick writes them from PNG files, which it codes
+// with zlib: the view and the load tool show the yellow layer over the red one, as ImageMagick
+// flattens the document, and not the composite it stored, which is the first picture alone.
+// With alpha, the yellow layer's transparent corner shows the red beneath.
+TEST_F(PsdMagickTest, LayersCodedWithZlibAreShownOverTheComposite)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick makes and flattens the document";
+    std::string base = Temp(".png"), top = Temp(".png");
+    ASSERT_EQ(RunTool("/usr/bin/convert -size 64x48 xc:red " + base), 0);
+    ASSERT_EQ(RunTool("/usr/bin/convert -size 32x24 xc:yellow -alpha set -channel A -fx '(i<4&&j<4)?0:1' +channel " +
+                      top),
+              0);
+    for (const char* type : {"TrueColor", "TrueColorAlpha"}) {
+        std::string psd = Temp(".psd"), flat = Temp(".rgba"), pam = Temp(".pam");
+        ASSERT_EQ(RunTool("/usr/bin/convert " + base + " " + base + " \\( " + top + " -repage +8+8 \\) -type " + type +
+                          " " + psd),
+                  0)
+            << type;
+        ASSERT_EQ(RunTool("/usr/bin/convert " + psd + " -flatten -depth 8 'rgba:" + flat + "'"), 0) << type;
+        ASSERT_EQ(RunTool(BuildDir() + "/bin/qvload2pam '" + psd + "' '" + pam + "' > /dev/null"), 0) << type;
+        Bytes theirs = ReadBytes(flat), written = ReadBytes(pam);
+        ASSERT_EQ(theirs.size(), 64u * 48 * 4) << type;
+        ASSERT_GE(written.size(), theirs.size()) << type;
+        EXPECT_EQ(Bytes(written.end() - (long)theirs.size(), written.end()), theirs) << type;
+    }
+}
+
 // ImageMagick stores a CMYK document's picture as a CMYK layer too: the layer's channels are
 // inks like the composite's, not red, green and blue.
 TEST_F(PsdMagickTest, LayersOfCmykAndGreyDocumentsKeepTheirColours)
@@ -269,6 +298,21 @@ static Bytes Raw(std::initializer_list<uint8_t> bytes)
 {
     Bytes b = {0, 0};
     b.insert(b.end(), bytes);
+    return b;
+}
+
+// A plane of rows of the width as zlib data: coding 2 as it stands, coding 3 with each row
+// stored as the differences of its bytes.
+static Bytes Zipped(const Bytes& plane, size_t width, uint8_t coding)
+{
+    Bytes rows = plane;
+    for (size_t i = 0; coding == 3 && i < rows.size(); i++)
+        if (i % width) rows[i] = (uint8_t)(plane[i] - plane[i - 1]);
+    uLongf size = compressBound((uLong)rows.size());
+    Bytes b(2 + size);
+    b[1] = coding;
+    EXPECT_EQ(compress(b.data() + 2, &size, rows.data(), (uLong)rows.size()), Z_OK);
+    b.resize(2 + size);
     return b;
 }
 
@@ -398,6 +442,33 @@ TEST_F(PsdTest, LayerRecordsBecomeLayersMasksAndSettings)
     ImageDestroy(flat);
 }
 
+// A layer's zlib channels, as they stand and predicted row by row, give the plane they hold;
+// the documents also seed the fuzz target's corpus.
+TEST_F(PsdTest, ZlibChannelsAsTheyStandOrPredicted)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    const bool seeding = RunTool("mkdir -p '" + corpus + "'") == 0;
+    const Bytes red = {10, 200, 30, 250, 5, 6}, green = {1, 2, 3, 4, 5, 6}, blue = {0, 255, 0, 255, 0, 255};
+    for (uint8_t coding : {2, 3}) {
+        LayerDraft z = {1, 1, 3, 4, {0, 1, 2}, {Zipped(red, 3, coding), Zipped(green, 3, coding), Zipped(blue, 3, coding)},
+                        "norm", 255, 0, {}, "Z", {}};
+        std::string path = Temp(".psd");
+        const Bytes document = Document(4, 3, LayerSection({z}));
+        WriteBytes(path, document);
+        if (seeding) WriteBytes(corpus + "/zlib" + std::to_string(coding) + ".psd", document);
+        ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+        ASSERT_NE(master, nullptr) << (int)coding;
+        ASSERT_EQ(master->IsMaster, 1) << (int)coding;
+        ImageRecord* layer = LayerAt(master, 0);
+        ASSERT_EQ(layer->Width * 1000 + layer->Height, 3 * 1000 + 2);
+        Bytes want;
+        for (size_t i = 0; i < red.size(); i++) want.insert(want.end(), {red[i], green[i], blue[i], 255});
+        EXPECT_EQ(ImageRgba(layer), want) << (int)coding;
+        ImageDestroy(master);
+    }
+}
+
 // A record the reader cannot follow gives the composite; a section that leaves the file, or a
 // composite shorter than its planes, gives nothing.
 TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
@@ -409,6 +480,12 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
                    Raw({1, 2, 3, 4})};
     std::vector<LayerDraft> shortChannel = HandLayers();
     shortChannel[1].Data[0] = Raw({1, 2, 3});
+    // zlib data of layer B's 4 x 1 red plane: cut short, one byte too many, or not zlib.
+    std::vector<LayerDraft> cutZlib = HandLayers(), longZlib = HandLayers(), notZlib = HandLayers();
+    cutZlib[1].Data[0] = Zipped({1, 2, 3, 4}, 4, 2);
+    cutZlib[1].Data[0].pop_back();
+    longZlib[1].Data[0] = Zipped({1, 2, 3, 4, 5}, 4, 2);
+    notZlib[1].Data[0] = Bytes({0, 3, 1, 2, 3, 4});
     Bytes good = LayerSection(HandLayers());
     Bytes badSignature = good, longExtra = good, longChannels = good;
     badSignature[4 + 2 + 18 + 5 * 6] = 'X';            // first record's "8BIM"
@@ -420,6 +497,9 @@ TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
     } fallbacks[] = {
         {"six channels", LayerSection(six)},
         {"channel data short of its rectangle", LayerSection(shortChannel)},
+        {"zlib data cut short", LayerSection(cutZlib)},
+        {"zlib data making more than the plane", LayerSection(longZlib)},
+        {"predicted channel that is not zlib", LayerSection(notZlib)},
         {"signature not 8BIM", badSignature},
         {"extra data past the section", longExtra},
         {"channel data past the section", longChannels},

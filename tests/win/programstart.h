@@ -93,6 +93,7 @@ inline void ResetProgramForStart(void)
     DdeServerReset();
     TrackerReset();
     AreaToolsReset();   // a window of an earlier start is gone with its frame
+    ViewClientWindow = nullptr;   // and so is the views' client, which the tools would open in
     StatusBarReset();   // and so is the status bar, whose text went with the blocks
     PluginHostForget();   // its lists went with the allocators' blocks
     ImporterList = nullptr;   // and so did the importers' list: a start frees it again first

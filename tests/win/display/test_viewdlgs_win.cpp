@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,6 +110,46 @@ TEST_F(WinDisplayDialogTest, ClosingQuestionAnswersThroughAskSaveResult)
         EXPECT_EQ(question, "Do you want to save changes to:\rharbour.png\rbefore closing?");
     }
     AskSaveImage = nullptr;
+}
+
+// A picture kept by its file's short name, as the code page has no letters for the file's own,
+// is named in both questions by the name the user gave the file.
+TEST_F(WinDisplayDialogTest, TheQuestionsNameAPictureKeptByItsShortNameAsTheUserGaveIt)
+{
+    wchar_t folder[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring given = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.png";
+    const std::wstring file = folder + given;
+    HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    wchar_t shortName[MAX_PATH] = L"";
+    GetShortPathNameW(file.c_str(), shortName, MAX_PATH);
+    ImageRecord image = {};
+    WideCharToMultiByte(CP_ACP, 0, shortName, -1, image.FileName, sizeof image.FileName, nullptr, nullptr);
+    const char* own = strrchr(image.FileName, '\\');
+    snprintf(image.Name, sizeof image.Name, "%s", own ? own + 1 : "");
+    AskSaveImage = &image;
+    struct Case {
+        DLGPROC Procedure;
+        const char* Name;
+        int Text, Cancel;
+    } cases[] = {{AskSaveDlgProc, "AskSave", IDC_ASKSAVE_TEXT, IDC_ASKSAVE_CANCEL},
+                 {AskSaveChangesDlgProc, "AskSaveit", IDC_ASKSAVEIT_TEXT, IDC_ASKSAVEIT_CANCEL}};
+    std::vector<std::wstring> shown;
+    for (const Case& c : cases)
+        RunDialog(c.Procedure, c.Name, [&](HWND dialog) {
+            wchar_t text[512] = L"";
+            GetDlgItemTextW(dialog, c.Text, text, 512);
+            shown.push_back(text);
+            Press(c.Cancel)(dialog);
+        });
+    AskSaveImage = nullptr;
+    DeleteFileW(file.c_str());
+    EXPECT_NE(strchr(image.Name, '~'), nullptr) << image.FileName;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], L"Do you want to save changes to:\r" + given + L"\rbefore closing?");
+    EXPECT_EQ(shown[1].substr(shown[1].rfind(L"  ") + 2), given);
 }
 
 TEST_F(WinDisplayDialogTest, LayeredImageWarningKeepsOrDestroys)

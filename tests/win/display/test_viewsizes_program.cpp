@@ -3,26 +3,36 @@
 // with its scroll bars, or none), its client area shows the picture's pixels one for one, the
 // Window menu names it by its title, and the chronograph shows the load; a picture converted
 // to a layered one shows its master and its layer at the zoom their titles give; a zoomed view
-// shows the picture's last column and row at its edges.
+// shows the picture's last column and row at its edges; a maximised view's area tool takes
+// the picture's pixels where the screen shows them, around the margins it is centred in.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "areas/selection.h"
+#include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/viewmap.h"
+#include "display/views.h"
 #include "display/viewtable.h"
 #include "imagefiles/loadcmds.h"
 #include "layers/win/layerdlg.h"
+#include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
 #include "services/chrono.h"
 #include "services/log.h"
+#include "services/opids.h"
+#include "services/selectionstate.h"
 #include "services/win/appwin.h"
 #include "tests/win/bmpfixture.h"
 #include "tests/win/dialogscript.h"
@@ -119,6 +129,7 @@ protected:
         if (OpPanelDialog) DestroyOpPanel();
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
+        ViewClientWindow = nullptr;   // went with the frame: the next start's tools open in its own
         LogClose();
         // The suites after this one begin with no views.
         ViewTablesReset();
@@ -240,6 +251,8 @@ FixtureRgb ShownAt(HWND view, int32_t x, int32_t y)
     int32_t cx = x < 0 ? r.right + x : r.left + x, cy = y < 0 ? r.bottom + y : r.top + y;
     return cx >= 0 && cy >= 0 && cx < c.Width && cy < c.Height ? c.At(cx, cy) : FixtureRgb{1, 2, 3};
 }
+
+const WPARAM VIEW_FULL_SCREEN = 503;
 
 bool Same(FixtureRgb a, FixtureRgb b)
 {
@@ -433,6 +446,145 @@ TEST_F(ViewSizesProgramTest, APictureLargerThanTheScreenOpensInsideTheFrame)
     }
     ShotOfDisplay("large-picture-view");
     EXPECT_TRUE(Notes.empty()) << Notes[0];
+}
+
+// The picture's first pixel cyan, its last magenta, the rest a pattern of neither.
+FixtureRgb Corners(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (x == 0 && y == 0) return {0, 255, 255};
+    if (x == width - 1 && y == height - 1) return {255, 0, 255};
+    return {(uint8_t)(40 + x * 7 % 150), (uint8_t)(40 + y * 5 % 150), 90};
+}
+
+struct ShownRun {
+    int32_t Left = INT32_MAX, Top = INT32_MAX, Right = -1, Bottom = -1;   // in the client
+};
+
+// Where the client shows the colour, as the screen shows it.
+ShownRun RunOf(const programrun::Capture& c, const RECT& client, FixtureRgb colour)
+{
+    ShownRun run;
+    for (int32_t y = 0; y < client.bottom - client.top && client.top + y < c.Height; y++)
+        for (int32_t x = 0; x < client.right - client.left && client.left + x < c.Width; x++)
+            if (Same(c.At(client.left + x, client.top + y), colour)) {
+                run.Left = std::min(run.Left, x), run.Right = std::max(run.Right, x);
+                run.Top = std::min(run.Top, y), run.Bottom = std::max(run.Bottom, y);
+            }
+    return run;
+}
+
+// The pixels of the area's mask that are set, as "x,y" in order.
+std::vector<std::string> SetInMask()
+{
+    std::vector<std::string> set;
+    std::vector<uint8_t> mask = programrun::AreaMask();
+    for (size_t i = 0; i < mask.size(); i++)
+        if (mask[i]) set.push_back(std::to_string(i % MaskWidth) + "," + std::to_string(i / MaskWidth));
+    return set;
+}
+
+// A fresh start on a picture, its view maximised with the caption's button or a full-screen
+// view of it opened from its menu, Negative chosen from the menu and the Area Tools' Rectangle
+// drawing from the corner with a hard edge, so that each area drawn is turned over at once. A
+// rectangle dragged from the first pixel where the screen shows the picture's last pixel out
+// to the client's far corner takes that pixel alone, and the screen shows it turned over where
+// it was; one dragged from the client's near corner to the last pixel showing the picture's
+// first pixel takes that one alone. The margins the picture is centred in are no part of it.
+TEST_F(ViewSizesProgramTest, AMaximisedOrFullScreenViewsRectangleTakesThePicturesFirstAndLastPixels)
+{
+    struct Picture {
+        const char* Name;
+        int32_t Width, Height;   // taller, larger and wider than the client
+        bool FullScreen;         // a full-screen view opened from the view's menu instead
+    } pictures[] = {{"tall.png", 61, 173, false}, {"large.png", 1601, 1203, false}, {"wide.png", 203, 97, true}};
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.Name);
+        const int32_t w = p.Width, h = p.Height;
+        std::string png = InFolder(p.Name);
+        ASSERT_TRUE(programrun::WritePngFixture(png, w, h, [w, h](int32_t x, int32_t y) { return Corners(x, y, w, h); }));
+        TearDown();
+        ASSERT_EQ(programrun::Start("\"" + png + "\"", "[LumQv]\nFeathering=0\nCornerRect=1\n"), 1);
+        programrun::Pump();
+        Host.KeyDown = programrun::FakeKeyDown;
+        Host.MessageBox = RecordBox;
+        ASSERT_EQ(ViewCount, 1);
+        HWND view = (HWND)ViewTable[0].Window;
+        ImageRecord* image = ViewTable[0].Image;
+        if (p.FullScreen) {
+            SendMessageA(view, WM_COMMAND, VIEW_FULL_SCREEN, 0);   // the view menu's Full Screen View
+            ASSERT_EQ(ViewCount, 2);
+            view = (HWND)ViewTable[1].Window;
+            ASSERT_FALSE(IsViewMdiChild((HostWindow)view));
+        } else {
+            SendMessageA(view, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+            ASSERT_TRUE(IsZoomed(view));
+        }
+        programrun::Pump();
+        UpdateWindow(view);
+        HWND shownIn = p.FullScreen ? view : FrameWindow;   // the window captured to see the view
+        SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
+        programrun::Pump();
+        ASSERT_NE(AreaToolsWindow, nullptr);
+        InvalidateRect(AreaToolsWindow, nullptr, TRUE);   // its buttons are made by its first paint
+        UpdateWindow(AreaToolsWindow);
+        int32_t row = SoftButtonRowOf((HostWindow)AreaToolsWindow, AREA_RECT);
+        ASSERT_GE(row, 0);
+        LPARAM button = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+        SendMessageA(AreaToolsWindow, WM_LBUTTONDOWN, MK_LBUTTON, button);
+        SendMessageA(AreaToolsWindow, WM_LBUTTONUP, 0, button);
+        programrun::Pump();
+        ASSERT_EQ(AreaToolMode, AREA_RECT);
+        programrun::ClickInto(view);
+
+        struct Corner {
+            const char* What;
+            int32_t X, Y;
+            FixtureRgb Shown, TurnedOver;
+        } corners[] = {
+            {"the last pixel", w - 1, h - 1, {255, 0, 255}, {0, 255, 0}},
+            {"the first pixel", 0, 0, {0, 255, 255}, {255, 0, 0}},
+        };
+        for (const Corner& k : corners) {
+            SCOPED_TRACE(k.What);
+            RECT client, inFrame = programrun::ClientInFrame(view, shownIn);
+            GetClientRect(view, &client);
+            const ShownRun run = RunOf(programrun::CaptureWindow(shownIn), inFrame, k.Shown);
+            ASSERT_GE(run.Right, 0) << "the pixel is not on the screen";
+            int32_t x0 = run.Left, y0 = run.Top, x1 = client.right - 1, y1 = client.bottom - 1;
+            if (k.X == 0) x0 = y0 = 0, x1 = run.Right, y1 = run.Bottom;
+            const std::string before = programrun::Pixels(image);
+            SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+            SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+            SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+            SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+            programrun::Pump();
+            UpdateWindow(view);
+            ASSERT_EQ(MaskWidth, w);
+            const std::string pixel = std::to_string(k.X) + "," + std::to_string(k.Y);
+            EXPECT_EQ(SetInMask(), std::vector<std::string>{pixel});
+            const std::string after = programrun::Pixels(image);
+            ASSERT_EQ(after.size(), before.size());
+            std::vector<std::string> changed;
+            for (size_t i = 0; i < after.size(); i += 4)
+                if (after.compare(i, 4, before, i, 4))
+                    changed.push_back(std::to_string(i / 4 % w) + "," + std::to_string(i / 4 / w));
+            EXPECT_EQ(changed, std::vector<std::string>{pixel}) << "the pixels Negative turned over";
+            const ShownRun now = RunOf(programrun::CaptureWindow(shownIn), inFrame, k.TurnedOver);
+            EXPECT_TRUE(now.Left == run.Left && now.Top == run.Top && now.Right == run.Right && now.Bottom == run.Bottom)
+                << "shown turned over at " << now.Left << "," << now.Top << ".." << now.Right << "," << now.Bottom
+                << ", before at " << run.Left << "," << run.Top << ".." << run.Right << "," << run.Bottom;
+        }
+        for (int i = 0; i < 20; i++) {   // Wine puts what was painted on the screen from the message loop
+            programrun::Pump();
+            Sleep(25);
+        }
+        ShotOfDisplay((std::string("maximised-area-") + p.Name).c_str());
+        if (p.FullScreen) {   // Escape ends it, so that the next start's frame is seen again
+            programrun::Key(view, VK_ESCAPE, 0);
+            EXPECT_FALSE(IsWindow(view));
+        }
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The Script panel, the function-key scripts' dialog and the Quick Edit editor under Wine:
 // the panel follows its edits and edits the script, Cancel in the key dialog puts every slot
 // back, the editor's size limits and empty saves, and in the running program a script run from
-// the panel is one Undo away, Shift+F3 runs slot 3 on the view and Immediate Painting refuses;
-// a scripted picture is captured with the panel and the editor open (under QV_SHOT_DIR).
+// the panel is one Undo away, Shift+F3 runs slot 3 on the view and Immediate Painting refuses,
+// a mathematical fault is said with its line from either door; a scripted picture is captured
+// with the panel and the editor open (under QV_SHOT_DIR).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -459,6 +461,45 @@ TEST_F(ScriptProgramWinTest, APanelScriptIsOneUndoAwayAndShiftF3RunsSlotThree)
     EXPECT_EQ(Notes[0], "Script Engine Error: You must be in \"Draw First\" mode so that you are able to create\r\n"
                         "an active selection before you invoke a function-key script.");
     EXPECT_EQ(programrun::Pixels(Image), Original);
+}
+
+// A mathematical fault ends the run as the other script errors do, with a box naming its line
+// and the system's description of the fault, whether the script runs from the panel or from a
+// function key; the line after it never runs.
+TEST_F(ScriptProgramWinTest, AMathematicalFaultIsSaidWithItsLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin("qvscriptmath"));
+    const std::string png = Folder + "\\photo.png";
+    ASSERT_TRUE(programrun::WritePngFixture(png, Width, Height, Gradient));
+    ASSERT_NO_FATAL_FAILURE(Launch(png));
+    struct Case {
+        const char* Line;
+        bool FromKey;   // Shift+F3, else the panel and Ctrl+E
+        int Fault;
+    } cases[] = {
+        {"10 A = SQR(-1)", false, EDOM},
+        {"10 A = (-1)^0.5", true, EDOM},
+        {"10 A = (-1)^0.5", false, EDOM},
+        {"10 A = 0^-1", true, ERANGE},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.FromKey ? "key.lvs" : "panel.lvs";
+        WriteText(Folder + "\\" + name, std::string(c.Line) + "\n20 X = PUTRED(0, 0, 1)\n");
+        Notes.clear();
+        if (c.FromKey) {
+            snprintf(FunctionKeyFolders[2], QV_MAX_PATH, "%s", Folder.c_str());
+            snprintf(FunctionKeyScripts[2], QV_MAX_PATH, "%s", name.c_str());
+            programrun::Key(View, VK_F3, 1 << HOSTKEY_SHIFT);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ChooseScript(name.c_str()));
+            programrun::Key(View, 'E', 1 << HOSTKEY_CTRL);
+        }
+        EXPECT_EQ(Notes.size(), 1u) << c.Line;
+        if (Notes.size() == 1) {
+            EXPECT_EQ(Notes[0], std::string("Script Output: Error in line 10: ") + strerror(c.Fault)) << c.Line;
+        }
+        EXPECT_EQ(programrun::Pixels(Image), Original) << c.Line;
+    }
 }
 
 // A scripted picture (blurred, a text selection, the blurred copy subtracted inside the letters)

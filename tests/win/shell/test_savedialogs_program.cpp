@@ -29,6 +29,8 @@
 #include "opframework/panelsettings.h"
 #include "opframework/softbuttons.h"
 #include "opframework/win/oppanel.h"
+#include "animation/timelinegrid.h"
+#include "services/opids.h"
 #include "display/viewtable.h"
 #include "qv_res.h"
 #include "services/log.h"
@@ -1305,6 +1307,235 @@ TEST_F(SaveDialogsProgramTest, ASavedWideNameIsProposedInARecentFolderToo)
     for (const std::wstring& left : NamesIn(other)) DeleteFileW((other + L"\\" + left).c_str());
     RemoveDirectoryW(other.c_str());
     DeleteFileW((pictures + L"\\" + greek).c_str());
+}
+
+// The rows of a list box, or of a combo box's list, as the control holds them.
+std::vector<std::wstring> ListedWide(HWND control)
+{
+    wchar_t kind[16] = L"";
+    GetClassNameW(control, kind, 16);
+    bool combo = _wcsicmp(kind, L"ComboBox") == 0;
+    std::vector<std::wstring> rows;
+    int count = (int)SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (int k = 0; k < count; k++) {
+        wchar_t text[600] = L"";
+        SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, (WPARAM)k, (LPARAM)text);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::wstring ItemWide(HWND dialog, int id)
+{
+    wchar_t text[600] = L"";
+    GetDlgItemTextW(dialog, id, text, 600);
+    return text;
+}
+
+// Two pictures saved under a Greek and a Chinese name, which the program then keeps by their
+// short names: every chooser of an open picture, Display Alpha View, Image Information, F4, the
+// panels' picture lists, the time line's Use Loaded Image and the view's menu show the names
+// given. F4's Name field left as it shows the name keeps the picture's own; a name the code
+// page has no letters for is not taken there, and the field shows the name again.
+TEST_F(SaveDialogsProgramTest, EveryChooserShowsTheNamesTheUserGave)
+{
+    const std::wstring pictures = Wide(Pictures());
+    const std::wstring names[2] = {GreekName, L"\u56fe\u7247.png"};
+    const std::vector<std::wstring> given = {names[0], names[1]};
+    const std::vector<std::wstring> files = {pictures + L"\\" + names[0], pictures + L"\\" + names[1]};
+    ASSERT_TRUE(programrun::WritePngFixture(Pictures() + "\\d256.png", 40, 30, Ramp));
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\" \"" + Pictures() + "\\d256.png\""), 1);
+    ASSERT_EQ(ImageCount, 2);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    // Each saved from its own view, the one Ctrl+S's choice starts on.
+    for (int i = 1; i >= 0; i--) {
+        ASSERT_EQ(ViewTable[i].Image, ImageList[i]);
+        SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)ViewTable[i].Window, 0);
+        RunFor(100);
+        SaveByKeysWide(files[i]);
+        ASSERT_TRUE(NamesFile(ImageList[i]->FileName, files[i])) << ImageList[i]->FileName;
+        ASSERT_NE(strchr(ImageList[i]->Name, '~'), nullptr) << "kept by its short name";
+    }
+    const std::string kept = ImageList[0]->Name, keptFile = ImageList[0]->FileName;
+
+    // The image choices, each started on the active picture, the Greek one.
+    struct Choice {
+        int Command;
+        const char* Title;
+    };
+    const Choice choices[] = {{111, "Select Image to Save"},      {107, "Select Image to Clone"},
+                              {706, "Select Image for View"},     {40208, "Select Image to Separate"},
+                              {104, "Select Source Image"},       {705, "Image Information"}};
+    for (const Choice& c : choices) {
+        std::vector<std::wstring> rows;
+        std::wstring name, path = L"-";
+        ScriptDialogs({DialogStep(c.Title,
+                                  [&](HWND d) {
+                                      rows = ListedWide(GetDlgItem(d, IDC_CHOICE_LIST));
+                                      name = ItemWide(d, IDC_CHOICE_NAME);
+                                      if (c.Command == 705) path = ItemWide(d, IDC_CHOICE_PATH);
+                                      ShotWindow(d, ("widechoice" + std::to_string(c.Command)).c_str());
+                                      PressKey(VK_ESCAPE);
+                                  },
+                                  UpFor(ShotsWanted() ? 300 : 0))});
+        PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)c.Command, 0);
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(rows, given) << c.Title;
+        EXPECT_EQ(name, names[0]) << c.Title;
+        EXPECT_EQ(path, c.Command == 705 ? files[0] : L"-") << c.Title;
+    }
+
+    // The views' lists: Display Alpha View and Set Window Sizes.
+    const std::vector<std::wstring> titles = {L"View - " + names[0] + L" (1:1)", L"View - " + names[1] + L" (1:1)"};
+    for (int command : {709, 361}) {
+        std::vector<std::wstring> rows;
+        ScriptDialogs({DialogStep("",
+                                  [&](HWND d) {
+                                      rows = ListedWide(GetDlgItem(d, 388));
+                                      ShotWindow(d, ("widechoice" + std::to_string(command)).c_str());
+                                      PressKey(VK_ESCAPE);
+                                  },
+                                  UpFor(ShotsWanted() ? 300 : 0))});
+        PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)command, 0);
+        RunScript();
+        ExpectScriptDone();
+        EXPECT_EQ(rows, titles) << command;
+    }
+
+    // F4: the list, the parent's list, the name and the path; the name field clicked into and
+    // left, then OK. Then a name typed that the code page cannot carry, and left.
+    std::vector<std::wstring> listed, parents;
+    std::wstring name, path, after;
+    ScriptDialogs({DialogStep("Change Image Information",
+                              [&](HWND d) {
+                                  listed = ListedWide(GetDlgItem(d, IDC_CHG_LIST));
+                                  parents = ListedWide(GetDlgItem(d, IDC_CHG_PARENT));
+                                  name = ItemWide(d, IDC_CHG_NAME);
+                                  path = ItemWide(d, IDC_CHG_PATH);
+                                  ShotWindow(d, "widechoicef4");
+                                  ClickMiddle(GetDlgItem(d, IDC_CHG_NAME));
+                                  PressKey(VK_TAB);
+                                  ClickMiddle(GetDlgItem(d, IDOK));
+                              },
+                              UpFor(200)),
+                   DialogStep("Change Image Information",
+                              [&](HWND d) {
+                                  SetFocus(GetDlgItem(d, IDC_CHG_NAME));
+                                  SendDlgItemMessageW(d, IDC_CHG_NAME, EM_SETSEL, 0, -1);
+                                  TypeUnicodeText(L"\u03a9\u03bc\u03ad\u03b3\u03b1.png");
+                                  PressKey(VK_TAB);
+                              },
+                              UpFor(200)),
+                   DialogStep("Change Image Information",
+                              [&](HWND d) {
+                                  after = ItemWide(d, IDC_CHG_NAME);
+                                  ClickMiddle(GetDlgItem(d, IDOK));
+                              },
+                              UpFor(300))});
+    for (int k = 0; k < 2; k++) {
+        SetForegroundWindow(FrameWindow);
+        Chord({VK_F4});
+        RunFor(300);
+    }
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(listed, given);
+    EXPECT_EQ(parents, (std::vector<std::wstring>{L"<none>", names[0], names[1]}));
+    EXPECT_EQ(name, names[0]);
+    EXPECT_EQ(path, files[0]);
+    EXPECT_EQ(after, names[0]);
+    EXPECT_EQ(ImageList[0]->Name, kept);
+    EXPECT_EQ(ImageList[0]->FileName, keptFile);
+    wchar_t title[MAX_PATH] = L"";
+    GetWindowTextW((HWND)ViewTable[0].Window, title, MAX_PATH);
+    EXPECT_EQ(std::wstring(title), titles[0]);
+
+    // The view's menu names its picture, and its name item puts that name on the clipboard, with
+    // the short name the picture keeps as the plain text.
+    for (int i = 0; i < 2; i++) {
+        HWND view = (HWND)ViewTable[i].Window;
+        wchar_t item[MAX_PATH] = L"";
+        GetMenuStringW(GetSystemMenu(view, FALSE), 506, item, MAX_PATH, MF_BYCOMMAND);
+        EXPECT_EQ(std::wstring(item), names[i]);
+        SendMessageA(view, WM_SYSCOMMAND, 506, 0);
+        std::wstring pasted;
+        std::string plain;
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        if (HANDLE wide = GetClipboardData(CF_UNICODETEXT)) pasted = (const wchar_t*)GlobalLock(wide), GlobalUnlock(wide);
+        if (HANDLE text = GetClipboardData(CF_TEXT)) plain = (const char*)GlobalLock(text), GlobalUnlock(text);
+        CloseClipboard();
+        EXPECT_EQ(pasted, names[i]);
+        EXPECT_EQ(plain, ImageList[i]->Name);
+    }
+
+    // The panels' lists: Tiler's source, Stroke's brush and Perspective's views.
+    struct PanelList {
+        int Op, Control;
+        const std::vector<std::wstring>* Rows;
+    };
+    const PanelList lists[] = {{OP_TILER, 6500, &given}, {OP_STROKE, 1081, &given}, {OP_PERSPECTIVE, 388, &titles}};
+    for (const PanelList& p : lists) {
+        SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)p.Op, 0);
+        if (!OpPanelDialog) SendMessageA(FrameWindow, WM_COMMAND, IDM_SHOW_OP_CONTROLS, 0);
+        RunFor(200);
+        ASSERT_NE(OpPanelDialog, nullptr) << p.Op;
+        EXPECT_EQ(ListedWide(GetDlgItem(OpPanelDialog, p.Control)), *p.Rows) << p.Op;
+    }
+
+    // Hold Square's aspect setting, from a right click in the Area Tools.
+    ASSERT_NE(AreaToolsWindow, nullptr);
+    InvalidateRect(AreaToolsWindow, nullptr, TRUE);   // its buttons are made by its first paint
+    UpdateWindow(AreaToolsWindow);
+    int32_t square = SoftButtonRowOf(AreaToolsWindow, 9773);
+    ASSERT_GE(square, 0);
+    std::vector<std::wstring> aspect;
+    ScriptDialogs({{"Aspect Constraint Setting", [&](HWND d) {
+                        aspect = ListedWide(GetDlgItem(d, IDC_ASPECT_IMAGES));
+                        PressKey(VK_ESCAPE);
+                    }}});
+    SendMessageA(AreaToolsWindow, WM_RBUTTONDOWN, MK_RBUTTON, SoftButtonMiddleParam(square));
+    SendMessageA(AreaToolsWindow, WM_RBUTTONUP, 0, SoftButtonMiddleParam(square));
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(aspect, given);
+
+    // The time line's action cell: Use Loaded Image lists the files, and the cell shows the one
+    // chosen.
+    SendMessageA(FrameWindow, WM_COMMAND, MENU_TIME_LINE, 0);
+    ASSERT_NE(TimeLineWindow, nullptr);
+    OpSettingsRecord* negative = NewOpSettingsRecord(OP_NEGATIVE, 0);
+    ASSERT_NE(negative, nullptr);
+    ASSERT_EQ(TimeLineSetCell(0, 0, LOAD_OP, TrackCellOf(negative)), 0);
+    std::vector<std::wstring> loaded;
+    std::wstring cellFile;
+    ScriptDialogs({{"Time Line Operation: Frame 1, Level 1", [](HWND d) { Command(d, 6031); }},
+                   {"Time Line Action Image: Frame 1, Level 1", [](HWND d) { PostCommand(d, 6013); }},
+                   {"Specify Loaded Image",
+                    [&](HWND d) {
+                        loaded = ListedWide(GetDlgItem(d, 6052));
+                        SendDlgItemMessageA(d, 6052, LB_SETCURSEL, 1, 0);
+                        Command(d, IDOK);
+                    }},
+                   {"Time Line Action Image: Frame 1, Level 1", [&](HWND d) {
+                        cellFile = ItemWide(d, 6012);
+                        Command(d, IDOK);
+                    }}});
+    POINT cell = {TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2, TimeLineCellHeight() / 2};
+    for (int k = 0; k < 2; k++) {
+        SendMessageA((HWND)TimeLineWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.x, cell.y));
+        SendMessageA((HWND)TimeLineWindow, WM_LBUTTONUP, 0, MAKELPARAM(cell.x, cell.y));
+    }
+    RunScript();
+    ExpectScriptDone();
+    EXPECT_EQ(loaded, files);
+    EXPECT_EQ(cellFile, files[1]);
+    EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+    if (TimeLineWindow) SendMessageA((HWND)TimeLineWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RunFor(100);
+    Stop();
+    for (const std::wstring& file : files) DeleteFileW(file.c_str());
+    DeleteFileA((Pictures() + "\\d256.png").c_str());
 }
 
 }  // namespace
