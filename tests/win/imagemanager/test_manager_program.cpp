@@ -33,6 +33,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/imagemanager/managertree.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
 #include "tests/win/programstart.h"
@@ -170,27 +171,8 @@ protected:
         return text;
     }
     std::string Shown(int count) { return "The Image Manager " + std::to_string(count) + " Files shown - Filter = *.* "; }
-    // Selects the folder in the tree as a user would: down from the desktop, through the
-    // virtual folders near the top, along the folders whose paths lead to it.
-    bool SelectFolder(const std::string& target)
-    {
-        HWND tree = TreeOf(Manager());
-        std::string wanted = target + "\\";
-        std::function<bool(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
-            char path[IM_TEXT_SIZE];
-            int virtualFolder = TreeNodeFolderPath(TreeNodeOf(tree, item), path) != 0;
-            std::string here = virtualFolder ? "" : std::string(path);
-            if (!here.empty() && here.back() != '\\') here += '\\';
-            if (depth > 0 && (virtualFolder ? depth > 2 : CompareNoCaseN(here.c_str(), wanted.c_str(), (int32_t)here.size()) != 0))
-                return false;
-            SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
-            if (!virtualFolder && EqualNoCase(here.c_str(), wanted.c_str()) == 0) return true;
-            for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child))
-                if (walk(child, depth + 1)) return true;
-            return false;
-        };
-        return walk(TreeView_GetRoot(tree), 0);
-    }
+    // Selects the folder in the tree as a user would.
+    bool SelectFolder(const std::string& target) { return SelectManagerFolder(Manager(), target); }
     LPARAM CellPoint(int32_t k)
     {
         CellRect r = PaneCellRect(Manager(), k, 0, 0);

@@ -1,0 +1,369 @@
+// The boxes and dialogs a command shows, answered from a timer of their own modal loops by
+// the pass's answer, Cancel or Escape; and the crash that names the command it came in.
+#pragma once
+#include "tests/win/shell/sweep/screen.h"
+
+namespace sweep {
+
+// ---- Answering boxes and dialogs ----
+
+struct AnswerState {
+    int Armed = 0;
+    int Pass = PASS_CANCEL;
+    DWORD Started = 0;
+    DWORD Limit = 30000;
+    std::set<HWND> Baseline;                // modeless dialogs open before the command
+    std::map<HWND, std::pair<int, DWORD>> Tries;   // attempts and the time of the last one
+    std::vector<std::string> Seen;          // captions answered
+    std::vector<std::string> Stuck;         // dialogs that did not close on Cancel or Escape
+    std::vector<std::string> Misplaced;     // dialogs shown off the screen or below their owners
+    // Acts while a question is open and its owner still takes clicks (another view made
+    // active, another file selected), as a user may do before answering; 1 when it acted.
+    std::function<int(HWND)> Meanwhile;
+    int MeanwhileActed = 0;
+    // The picture the image choice proposed when it came up (-1: none came), and its purpose.
+    int32_t Proposed = -1;
+    int16_t ProposedFor = 0;
+    ImageRecord* ProposedImage = nullptr;
+    int Hung = 0;
+    UINT_PTR Timer = 0;
+    // Acts on a dialog before it is answered (the Layer Control's buttons): 1 when it acted
+    // and the dialog is to be left alone this time.
+    std::function<int(HWND)> Drive;
+    // Acts at every tick while the item runs (the status bar's buttons during a run).
+    std::function<void()> During;
+};
+
+inline AnswerState Answers;
+
+inline std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+inline std::string ClassOf(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+inline std::string Plain(const char* label)
+{
+    std::string out;
+    for (const char* c = label; *c && *c != '\t'; c++)
+        if (*c != '&') out += *c;
+    while (!out.empty() && out[0] == ' ') out.erase(0, 1);
+    size_t cut = out.find("  ");
+    if (cut != std::string::npos) out.resize(cut);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+struct ButtonSearch {
+    const char* const* Texts;
+    int Id;
+    HWND Found;
+};
+
+inline BOOL CALLBACK FindButton(HWND child, LPARAM lParam)
+{
+    ButtonSearch* s = (ButtonSearch*)lParam;
+    if (ClassOf(child) != "Button" || !IsWindowVisible(child) || !IsWindowEnabled(child)) return TRUE;
+    LONG style = GetWindowLongA(child, GWL_STYLE) & 0x0F;
+    if (style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON) return TRUE;
+    std::string text = Plain(Caption(child).c_str());
+    for (const char* const* t = s->Texts; *t; t++)
+        if (_stricmp(text.c_str(), *t) == 0 || GetDlgCtrlID(child) == s->Id) {
+            s->Found = child;
+            return FALSE;
+        }
+    return TRUE;
+}
+
+inline BOOL CALLBACK CountButton(HWND child, LPARAM lParam)
+{
+    LONG style = GetWindowLongA(child, GWL_STYLE) & 0x0F;
+    if (ClassOf(child) == "Button" && IsWindowVisible(child) && (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON))
+        ++*(int*)lParam;
+    return TRUE;
+}
+
+inline int PushButtons(HWND dialog)
+{
+    int n = 0;
+    EnumChildWindows(dialog, CountButton, (LPARAM)&n);
+    return n;
+}
+
+inline HWND Button(HWND dialog, const char* const* texts, int id)
+{
+    ButtonSearch s = {texts, id, nullptr};
+    EnumChildWindows(dialog, FindButton, (LPARAM)&s);
+    return s.Found;
+}
+
+// The first lines of text a box shows, for the trace.
+inline std::string BoxText(HWND dialog)
+{
+    std::string text;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c && text.size() < 120; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c) == "Static" && IsWindowVisible(c)) {
+            std::string t = Caption(c);
+            if (!t.empty()) text += " | " + t;
+        }
+    for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
+    return text.substr(0, 160);
+}
+
+struct DefaultSearch {
+    HWND Found;
+};
+
+inline BOOL CALLBACK FindDefault(HWND child, LPARAM lParam)
+{
+    LONG style = GetWindowLongA(child, GWL_STYLE) & 0x0F;
+    if (ClassOf(child) != "Button" || style != BS_DEFPUSHBUTTON || !IsWindowVisible(child) || !IsWindowEnabled(child))
+        return TRUE;
+    ((DefaultSearch*)lParam)->Found = child;
+    return FALSE;
+}
+
+// The dialog's default button: the one its default id names, or where that names none (a
+// Yes/No message box answers with IDOK, a button it has not) the push button it shows as its
+// default, which Enter presses. Null when there is none.
+inline HWND DefaultButton(HWND dialog)
+{
+    LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    HWND button = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+    if (button) return IsWindowEnabled(button) ? button : nullptr;
+    DefaultSearch s = {nullptr};
+    EnumChildWindows(dialog, FindDefault, (LPARAM)&s);
+    return s.Found;
+}
+
+inline void Press(HWND dialog, HWND button)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+}
+
+struct DialogList {
+    std::vector<HWND> Found;
+};
+
+inline BOOL CALLBACK TakeDialog(HWND window, LPARAM lParam)
+{
+    if (ClassOf(window) == "#32770" && IsWindowVisible(window)) ((DialogList*)lParam)->Found.push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> ThreadDialogs()
+{
+    DialogList list;
+    EnumThreadWindows(GetCurrentThreadId(), TakeDialog, (LPARAM)&list);
+    return list.Found;
+}
+
+// The dialogs whose default answer is given over a change typed into a field, as a user
+// types before pressing OK: what a dialog does with a change shows only then.
+struct TypedRow {
+    const char* Caption;
+    int Id;
+    const char* Text;
+};
+const TypedRow Typed[] = {
+    // caption                     field            text
+    {"Change Image Information",   IDC_CHG_AUTHOR,  "swept"},
+};
+
+// The field clicked into, the text typed, and the focus moved on to the default button.
+inline void TypeOver(HWND dialog)
+{
+    for (const TypedRow& row : Typed) {
+        HWND field = GetDlgItem(dialog, row.Id);
+        if (Caption(dialog) != row.Caption || !field) continue;
+        SetFocus(field);
+        SetWindowTextA(field, row.Text);
+        HWND button = DefaultButton(dialog);
+        if (button) SetFocus(button);
+    }
+}
+
+// One step of answering the dialog: the pass's answer first, then Cancel, No, Escape, the
+// close box, and at last the end of its modal loop; a dialog that needed more than Escape is
+// noted.
+inline void AnswerDialog(HWND dialog)
+{
+    auto& tries = Answers.Tries[dialog];
+    DWORD now = GetTickCount();
+    // A default that leaves its dialog open (a file dialog with no name) is followed soon by
+    // Cancel; every later step gives the dialog longer to close.
+    DWORD wait = Answers.Pass == PASS_DEFAULT && tries.first == 1 ? 250 : 700;
+    if (tries.first > 0 && now - tries.second < wait) return;
+    int step = tries.first++;
+    tries.second = now;
+    if (step == 0) {
+        Answers.Seen.push_back(Caption(dialog) + BoxText(dialog));
+        std::string wrong = Misplaced(dialog);
+        if (!wrong.empty()) Answers.Misplaced.push_back(wrong);
+        if (GetWindowLongPtrA(dialog, DWLP_DLGPROC) == (LONG_PTR)SelectImageDlgProc)
+            Answers.Proposed = ImageChoiceIndex, Answers.ProposedFor = ImageChoicePurpose,
+            Answers.ProposedImage = ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
+        if (Answers.Meanwhile && Answers.Meanwhile(dialog)) Answers.MeanwhileActed = 1;
+        if (Answers.Pass == PASS_DEFAULT) TypeOver(dialog);
+    }
+    static const char* const cancel[] = {"Cancel", nullptr};
+    static const char* const no[] = {"No", nullptr};
+    if (Answers.Pass == PASS_DEFAULT) {
+        if (step == 0) {
+            HWND button = DefaultButton(dialog);
+            if (button) {
+                Press(dialog, button);
+                return;
+            }
+        }
+        step--;
+    }
+    if (step < 0) step = 0;
+    HWND button = Button(dialog, cancel, IDCANCEL);
+    if (!button) button = Button(dialog, no, IDNO);
+    // A box whose one button is OK: Escape answers it with OK.
+    static const char* const ok[] = {"OK", nullptr};
+    HWND only = Button(dialog, ok, IDOK);
+    if (!button && only && PushButtons(dialog) == 1) button = only;
+    switch (step) {
+    case 0:
+        if (button) {
+            Press(dialog, button);
+        } else {
+            HWND focus = GetFocus();
+            if (!focus || (focus != dialog && !IsChild(dialog, focus))) focus = dialog;
+            PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+            PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        }
+        return;
+    case 1: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return;
+    case 2:
+        Answers.Stuck.push_back(Caption(dialog));
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        return;
+    case 3: {
+        HWND any = Button(dialog, ok, IDOK);
+        if (any) Press(dialog, any);
+        return;
+    }
+    default: EndDialog(dialog, IDCANCEL); return;
+    }
+}
+
+inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    // What a tick does may pump messages (a click made meanwhile): no tick runs inside another.
+    static int ticking;
+    if (!Answers.Armed || ticking) return;
+    ticking = 1;
+    struct Done {
+        ~Done() { ticking = 0; }
+    } done;
+    if (Answers.During) Answers.During();
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (menu && IsWindowVisible(menu)) EndMenu();
+    std::vector<HWND> dialogs = ThreadDialogs();
+    HWND target = nullptr;
+    for (HWND d : dialogs)
+        if (!Answers.Baseline.count(d) && d != OpPanelDialog && IsWindowEnabled(d)) target = d;
+    if (target && Answers.Drive && Answers.Drive(target))
+        target = nullptr;
+    else if (target)
+        AnswerDialog(target);
+    // A move or size of a window from its system menu: Escape ends the system's own loop.
+    HWND captured = GetCapture();
+    if (!target && captured && GetTickCount() - Answers.Started > 500) {
+        PostMessageA(captured, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageA(captured, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    }
+    if (!Answers.Hung && GetTickCount() - Answers.Started > Answers.Limit) {
+        Answers.Hung = 1;
+        RequestProgressAbort();
+    }
+}
+
+inline void ArmAnswers(int pass)
+{
+    Answers.Armed = 1;
+    Answers.Pass = pass;
+    Answers.Started = GetTickCount();
+    Answers.Tries.clear();
+    Answers.Seen.clear();
+    Answers.Stuck.clear();
+    Answers.Misplaced.clear();
+    Answers.MeanwhileActed = 0;
+    Answers.Proposed = -1;
+    Answers.Hung = 0;
+    Answers.Drive = nullptr;
+    Answers.During = nullptr;
+    Answers.Baseline.clear();
+    for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
+    if (!Answers.Timer) Answers.Timer = SetTimer(nullptr, 0, 25, AnswerTick);
+}
+
+inline void DisarmAnswers()
+{
+    Answers.Armed = 0;
+}
+
+// What a click of the status bar during a run did: how many clicks, when the first came, and
+// whether the run was held when Pause had been down a while.
+struct StatusRunState {
+    int Clicks = 0;
+    DWORD At = 0;
+    bool Held = false;
+};
+inline StatusRunState StatusRun;
+
+// Lets the program run its loop for a while, as it does between a user's commands.
+inline void RunFor(DWORD ms)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+        programrun::Pump();
+        Sleep(5);
+    }
+}
+
+// Pumps until no dialog of the command is left (answering them) and the queue is quiet, or the
+// time is up; 1 when settled.
+inline int Settle(DWORD limit)
+{
+    DWORD start = GetTickCount();
+    int quiet = 0;
+    while (GetTickCount() - start < limit) {
+        programrun::Pump();
+        int open = 0;
+        for (HWND d : ThreadDialogs())
+            if (!Answers.Baseline.count(d) && d != OpPanelDialog) open = 1;
+        quiet = open ? 0 : quiet + 1;
+        if (quiet >= 4) return 1;
+        Sleep(2);
+    }
+    return 0;
+}
+
+// ---- The crash names its command ----
+
+inline std::string Running;
+
+inline LONG WINAPI NameTheCommand(EXCEPTION_POINTERS* info)
+{
+    fprintf(stderr, "\n*** the program crashed (exception 0x%08lx) while the sweep ran: %s\n",
+            (unsigned long)info->ExceptionRecord->ExceptionCode, Running.c_str());
+    fflush(stdout);
+    fflush(stderr);
+    // The system's crash dialog would wait for a click until the test's time ran out.
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace sweep

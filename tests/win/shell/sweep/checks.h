@@ -1,0 +1,260 @@
+// The checks after an item: the pictures and their change counts, the keyboard, the area an
+// operation run next works on, and the files written outside the test's folder.
+#pragma once
+#include "tests/win/shell/sweep/fixture.h"
+
+namespace sweep {
+
+// NO_PICTURE when none changed; ACTIVE_PIXELS when only the active picture's pixels or
+// layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
+inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, const std::vector<PictureState>& before)
+{
+    const ItemRule* rule = RuleOf(item);
+    bool undo = rule && (rule->Sets & SETS_UNDO);
+    std::vector<PictureState> after = Pictures();
+    bool madeNew = false, touched = false, other = after.size() != before.size();
+    for (const PictureState& s : after) {
+        bool known = false;
+        for (const PictureState& b : before) known = known || b.Record == s.Record;
+        madeNew = madeNew || (!known && s.Kind != 1);
+    }
+    for (const PictureState& b : before) {
+        const PictureState* a = nullptr;
+        for (const PictureState& s : after)
+            if (s.Record == b.Record && s.FileName == b.FileName) a = &s;
+        if (!a) {
+            other = true;
+            if (Marked(b) && !(pass == PASS_DEFAULT && AskedToClose()))
+                Fail(item, pass, "closed or replaced the changed picture \"" + b.Name + "\" " +
+                                     (AskedToClose() ? "although its question was answered Cancel" : "without asking"));
+            continue;
+        }
+        // A master's own pixels are its layers' composite, made again when a view is drawn:
+        // its layers are judged instead.
+        bool bytes = (b.Kind != 2 && a->Bytes != b.Bytes) || a->Width != b.Width || a->Height != b.Height;
+        bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
+        // A save may give the picture the name of the file it wrote.
+        bool saved = a->Name != b.Name && GetFileAttributesA((ScratchFolder() + "\\" + a->Name).c_str()) != INVALID_FILE_ATTRIBUTES &&
+                     a->Info.substr(a->Name.size()) == b.Info.substr(b.Name.size());
+        bool info = a->Info != b.Info && !saved;
+        CheckCountKept(item, pass, b, *a);
+        if (!bytes && !layers && !info) continue;
+        touched = true;
+        // Undo and Redo work on the picture whose levels they take or put back, and count
+        // each level one change less or more.
+        bool undone = undo && HadLevels(b.Record) && a->ChangeCount != b.ChangeCount;
+        bool counted = CountRose(b, *a) || undone;
+        other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !counted;
+        if (!IsActivePicture(b.Record) && !(undo && HadLevels(b.Record)))
+            Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
+        if (counted) continue;
+        if (!madeNew && !bytes && !layers)
+            Fail(item, pass, "changed the information of \"" + b.Name + "\" from " + b.Info + " to " + a->Info +
+                                 " without raising its change count (" + std::to_string(b.ChangeCount) + ")");
+        else if (!madeNew)
+            Fail(item, pass, std::string("changed the ") + (bytes ? "pixels" : layers ? "layers" : "information") + " of \"" + b.Name +
+                                 "\" without raising its change count (" + std::to_string(b.ChangeCount) + " before, " +
+                                 std::to_string(a->ChangeCount) + " after" +
+                                 (a->Width != b.Width || a->Height != b.Height ? ", " + std::to_string(b.Width) + " x " + std::to_string(b.Height) +
+                                  " now " + std::to_string(a->Width) + " x " + std::to_string(a->Height) : "") + ")");
+    }
+    return other || madeNew ? PICTURES : touched ? ACTIVE_PIXELS : NO_PICTURE;
+}
+
+// Whether the picture (or one of its layers) had undo levels at the start.
+inline bool SweepProgramTest::HadLevels(const ImageRecord* image) const
+{
+    for (const UndoKept& k : BaseUndo)
+        if (k.Origin == image || (k.Origin && k.Origin->IsLayer && k.Origin->Master == image)) return true;
+    return false;
+}
+
+// A picture that was changed stays marked while its pixels differ from its file, which it
+// still is (a save makes the file the picture).
+inline void SweepProgramTest::CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after)
+{
+    if (before.Kind != 0 || before.ChangeCount == 0 || after.ChangeCount != 0) return;
+    auto file = FilePixels.find(Lower(after.FileName));
+    if (file == FilePixels.end() || file->second == after.Bytes) return;
+    for (const auto& kept : {std::make_pair(PathA(), &FileA), std::make_pair(PathB(), &FileB), std::make_pair(PathC(), &FileC)})
+        if (_stricmp(kept.first.c_str(), after.FileName.c_str()) == 0 && FileBytes(kept.first) != *kept.second) return;
+    Fail(item, pass, "set the change count of \"" + after.Name + "\" from " + std::to_string(before.ChangeCount) +
+                         " to 0 while its pixels differ from its file");
+}
+
+// A window of the program has the keyboard, and a key typed reaches it within a few seconds,
+// as a user types it: X, the first key of the sequence that opens the exposure sheet, which
+// the program's key dispatch answers; or Shift where the key would be text or a control's
+// choice, which only has to arrive.
+inline void SweepProgramTest::CheckKeyAnswered(const SweepItem& item, int pass, const std::set<HWND>& before)
+{
+    HWND focus = GetFocus();
+    if (!focus || !IsWindowVisible(focus)) {
+        Fail(item, pass, std::string("left no window with the keyboard") + (focus ? ": it is with the hidden " + WindowName(focus) : ""));
+        return;
+    }
+    // A window the item opened, and the image manager, have keys of their own.
+    WORD key = TakesText(focus) ? VK_SHIFT : 'X';
+    HWND root = GetAncestor(focus, GA_ROOT);
+    bool ownKeys = !before.count(root) || (ImageManagerLive.Open && root == FrameOf(&ImageManagerLive));
+    KeySequenceState = 0;
+    KeysTaken.clear();
+    Keys({key});
+    bool arrived = false, answered = key != 'X' || ownKeys;
+    for (DWORD start = GetTickCount(); (!arrived || !answered) && GetTickCount() - start < 3000;) {
+        programrun::Pump();
+        for (const auto& k : KeysTaken) arrived = arrived || (k.first == focus && k.second == key);
+        answered = answered || KeySequenceState == 1;
+        if (!arrived || !answered) Sleep(1);
+    }
+    if (!arrived)
+        Fail(item, pass, std::string("a key typed (") + (key == 'X' ? "X" : "Shift") + ") did not reach " + WindowName(focus) +
+                             ", which has the keyboard, within 3 s");
+    else if (!answered)
+        Fail(item, pass, "the program did not answer a key (X) typed in " + WindowName(focus) + " within 3 s");
+    KeySequenceState = 0;
+}
+
+// The family's change counts (the picture's, its master's and every layer's), to put back.
+inline std::vector<std::pair<ImageRecord*, uint16_t>> SweepProgramTest::Counts(ImageRecord* image)
+{
+    std::vector<std::pair<ImageRecord*, uint16_t>> counts;
+    ImageRecord* own = image->IsLayer && image->Master ? image->Master : image;
+    counts.push_back({own, own->ChangeCount});
+    std::vector<ImageRecord*> layers;
+    LayerList(own, &layers);
+    for (ImageRecord* l : layers)
+        if (l) counts.push_back({l, l->ChangeCount});
+    return counts;
+}
+
+inline void SweepProgramTest::PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts)
+{
+    for (const auto& c : counts)
+        if (ImageListIndexOf(c.first) >= 0) c.first->ChangeCount = c.second;
+}
+
+// Negative over every channel, pasted plainly, run once on the view as Execute runs it;
+// then the picture is put back. One byte per pixel, '1' where it changed; empty when the
+// run left the picture of another size or gone.
+inline std::string SweepProgramTest::NegativeMarks(HWND window)
+{
+    int32_t view = ViewIndexFromWindow(window);
+    if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return "";
+    ImageRecord* image = ViewTable[view].Image;
+    auto counts = Counts(image);
+    std::string was = programrun::Pixels(image);
+    ImageRecord* newest = UndoStack ? UndoStack[0] : nullptr;
+    RunNegative(window, view, 1);
+    if (ImageListIndexOf(image) < 0) return "";
+    // Its undo level goes with it, so that the pictures' own levels stay the newest.
+    if (UndoStack && UndoStack[0] != newest && UndoStack[0] && UndoStack[0]->Origin == image) UndoDropNewest(image);
+    std::string now = programrun::Pixels(image);
+    SetBytes(image, was);
+    PutCounts(counts);
+    if (now.size() != was.size()) return "";
+    std::string marks(now.size() / 4, '0');
+    for (size_t p = 0; p < marks.size(); p++)
+        if (memcmp(&now[p * 4], &was[p * 4], 3) != 0) marks[p] = '1';
+    return marks;
+}
+
+// Negative over every channel (all), or the red one alone, pasted plainly, run on the view as
+// Execute runs it.
+inline void SweepProgramTest::RunNegative(HWND window, int32_t view, int all)
+{
+    int32_t op = CurrentOpId, mode = PixelTransferMode, splatter = SplatterOption, negative = NegativeMode;
+    int32_t channels[3] = {NegativeChannel[0], NegativeChannel[1], NegativeChannel[2]};
+    CurrentOpId = OP_NEGATIVE;
+    PixelTransferMode = SplatterOption = NegativeMode = 0;
+    NegativeChannel[0] = 1;
+    NegativeChannel[1] = NegativeChannel[2] = all;
+    RunOperationOnView((HostWindow)window, view);
+    CurrentOpId = op;
+    PixelTransferMode = mode, SplatterOption = splatter, NegativeMode = negative;
+    for (int c = 0; c < 3; c++) NegativeChannel[c] = channels[c];
+    RunFor(5);
+}
+
+// "N pixels, x 3..40, y 5..33" of a picture of that width.
+inline std::string SweepProgramTest::Describe(const std::string& marks, int32_t width)
+{
+    int32_t n = 0, x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    for (size_t p = 0; width > 0 && p < marks.size(); p++) {
+        if (marks[p] != '1') continue;
+        int32_t x = (int32_t)(p % width), y = (int32_t)(p / width);
+        n++, x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    if (!n) return "no pixel";
+    return std::to_string(n) + " pixels, x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+           ".." + std::to_string(y1);
+}
+
+// With no area drawn, Negative run next on c.png, larger than the others, changes all of
+// it: an area a command left behind (of the active picture's size, say) shows.
+inline void SweepProgramTest::CheckWholePictureRun(const SweepItem& item, int pass)
+{
+    // An area in which a run was seen to change every pixel is still in force.
+    std::string area = AreaState();
+    if (Verified.count(area)) return;
+    HWND view = ViewOfFile(PathC());
+    std::string marks = NegativeMarks(view);
+    PutUndoBack();
+    if (marks.empty()) return;
+    if (marks.find('0') == std::string::npos) {
+        Verified.insert(area);
+        return;
+    }
+    Fail(item, pass, "an operation run next with no area drawn changed only " + Describe(marks, WidthC) + " of \"c.png\" (" +
+                         std::to_string(WidthC) + " x " + std::to_string(HeightC) + ")");
+    // The area left behind goes as a user clears it, so the next command starts clean.
+    SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
+}
+
+// With the area drawn on the active picture, Negative run next changes exactly the pixels
+// it changed before the item, its soft edge included.
+inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass)
+{
+    // An area state in which the run was seen to change those pixels is still in force.
+    std::string area = AreaState();
+    if (Verified.count(area)) return;
+    int32_t view = ViewIndexFromWindow(BaseActive);
+    int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
+    std::string marks = NegativeMarks(BaseActive);
+    PutUndoBack();
+    if (marks == AreaMarks) {
+        Verified.insert(area);
+        return;
+    }
+    Fail(item, pass, "an operation run next on the area drawn changed " + Describe(marks, width) +
+                         ", where before the item it changed " + Describe(AreaMarks, width));
+    DrawArea();
+}
+
+// The watched folders walked again where a watch fired, and compared with the last walk.
+inline void SweepProgramTest::CheckFiles(const SweepItem& item, int pass)
+{
+    if (Gate.Trusted && !GateFired(&Gate)) return;
+    // A folder made since has a watch of its own from now on.
+    if (Gate.Trusted) {
+        CloseGate(&Gate);
+        for (const std::string& root : Watched.Roots) WatchFolder(root, Watched.Skipped, &Gate);
+        Gate.Trusted = true;
+    }
+    std::map<std::string, FileEntry> after = ListFolders(Watched);
+    for (auto f = after.begin(); f != after.end();) {
+        auto was = Listed.find(f->first);
+        if (was == Listed.end()) {
+            Fail(item, pass, "wrote " + f->first + ", outside the test's folder");
+            DeleteFileA(f->first.c_str());
+            f = after.erase(f);
+            continue;
+        }
+        if (was->second.Size != f->second.Size || was->second.Written != f->second.Written)
+            Fail(item, pass, "changed " + f->first + ", outside the test's folder");
+        ++f;
+    }
+    Listed = after;
+}
+
+}  // namespace sweep

@@ -1,0 +1,224 @@
+// What the sweep walks: the kinds of item, the tool windows whose buttons it clicks, and the
+// rules that say what an item may change and which passes leave it out.
+#pragma once
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "animation/animwindows.h"
+#include "animation/filmstore.h"
+#include "animation/timeline.h"
+#include "animation/timelinegrid.h"
+#include "animation/imagecell.h"
+#include "animation/sheet.h"
+#include "animation/sheetgrid.h"
+#include "animation/win/animwin.h"
+#include "areas/areasettings.h"
+#include "areas/selection.h"
+#include "areas/tracker.h"
+#include "areas/win/areawin.h"
+#include "core/host.h"
+#include "core/image.h"
+#include "core/lists.h"
+#include "core/memory.h"
+#include "core/transfer.h"
+#include "display/displaysettings.h"
+#include "display/imagelist.h"
+#include "display/undo.h"
+#include "display/views.h"
+#include "display/viewtable.h"
+#include "display/win/displaywinhooks.h"
+#include "execution/execute.h"
+#include "imagefiles/loadcmds.h"
+#include "imagemanager/entries.h"
+#include "imagemanager/pane.h"
+#include "layers/lifecycle.h"
+#include "opframework/opregistry.h"
+#include "opframework/softbuttons.h"
+#include "opframework/win/oppanel.h"
+#include "ops/colour/colourops.h"
+#include "qv_res.h"
+#include "services/currentop.h"
+#include "services/log.h"
+#include "services/opids.h"
+#include "services/progress.h"
+#include "services/selectionstate.h"
+#include "services/win/appwin.h"
+#include "shell/keys.h"
+#include "shell/settingsfile.h"
+#include "shell/win/shellwin.h"
+#include "tests/win/imagemanager/managertree.h"
+#include "tests/win/keyinput.h"
+#include "tests/win/programrun.h"
+
+namespace sweep {
+
+// ---- What is swept ----
+
+enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, STATUS_ITEM, ELSEWHERE };
+
+struct ClassSearch {
+    const char* Name;
+    HWND Found;
+};
+
+inline BOOL CALLBACK FindOfClass(HWND window, LPARAM lParam)
+{
+    ClassSearch* s = (ClassSearch*)lParam;
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (IsWindowVisible(window) && _stricmp(name, s->Name) == 0) s->Found = window;
+    return s->Found ? FALSE : TRUE;
+}
+
+// The program's shown window of that class, top-level or inside the frame; null when none.
+inline HostWindow WindowOfClass(const char* name)
+{
+    ClassSearch s = {name, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindOfClass, (LPARAM)&s);
+    if (!s.Found && FrameWindow) EnumChildWindows(FrameWindow, FindOfClass, (LPARAM)&s);
+    return (HostWindow)s.Found;
+}
+
+// The tool windows whose buttons are swept, as ToolButton items name them (Context).
+struct ToolWindowRow {
+    const char* Title;
+    HostWindow (*Window)(void);
+};
+
+const ToolWindowRow ToolWindows[] = {
+    {"Time Line", [] { return TimeLineWindow; }},
+    {"Exposure Sheet", [] { return SheetWindow; }},
+    {"Op Caddy", [] { return (HostWindow)CaddyWindow; }},
+    {"Filmstrip", [] { return FilmWindow; }},
+    {"Area Tools", [] { return (HostWindow)AreaToolsWindow; }},
+    {"Op Bar", [] { return (HostWindow)FrameWindow; }},
+    {"Colour Map", [] { return WindowOfClass("mapClass"); }},
+    {"Profile", [] { return WindowOfClass("profileClass"); }},
+    {"Trend", [] { return WindowOfClass("trendClass"); }},
+};
+enum ToolWindowIndex { TOOL_TIMELINE, TOOL_SHEET, TOOL_CADDY, TOOL_FILM, TOOL_AREA, TOOL_OPBAR, TOOL_MAP, TOOL_PROFILE, TOOL_TREND, TOOL_WINDOW_COUNT };
+
+// The op bar's own buttons (its operations are the Operations menu's): the two arrows, and
+// FILM, TIME, ZOOM and UNDO; ZOOM and UNDO are split, each half a button of its own.
+const int32_t OpBarButtons[] = {3090, 3091, 9723, 9724, 9722, 9721};
+inline bool SplitButton(int32_t id)
+{
+    return id == 9722 || id == 9721;
+}
+static_assert(sizeof ToolWindows / sizeof ToolWindows[0] == TOOL_WINDOW_COUNT, "one row per tool window");
+
+// The two states an item is run in: b.png active with no area; a.png, the changed picture,
+// active with a feathered area drawn on it.
+enum Live : unsigned { LIVE_FIRST = 1, LIVE_CHANGED = 2 };
+
+struct SweepItem {
+    int Kind;
+    int32_t Id;          // menu id, system command, virtual key, control or button id
+    int Held;            // keys: HostKey bits held (bit 0 Shift, bit 1 Alt, bit 2 Ctrl); split buttons: 1 the lower-left half
+    std::string Handler; // keys: the handler the row names
+    std::string Name;    // as a report names it
+    int Context;         // keys: KeyContext of the row; tool buttons: ToolWindowIndex
+    int OfChanged;       // view items: on the view of the changed picture, a.png, not the active one
+    unsigned Live = LIVE_FIRST;   // the states whose menus offered it
+};
+
+// What a command may change of what the checks hold still.
+enum Sets : unsigned {
+    SETS_ACTIVE_VIEW = 1,     // it activates another view
+    SETS_AREA = 2,            // it draws, clears or changes the area
+    SETS_METHOD = 4,          // it chooses the working method
+    SETS_AREA_TOOL = 8,       // it chooses the area tool
+    SETS_OPERATION = 16,      // it chooses the current operation
+    SETS_AREA_OPTION = 32,    // it sets an option of the area tools
+    SETS_SETTINGS = 64,       // it sets a setting of the settings file
+    SETS_UNDO = 128,          // it undoes or redoes the newest levels, whichever picture owns them
+};
+
+// Which items a pass leaves out, and why: what the sweep cannot judge, and default answers
+// that would leave the test's folder or end the program; and the doors that are no menu item,
+// key or tool window's button, which the sweep does not reach.
+enum Passes : unsigned { PASS_CANCEL = 1, PASS_DEFAULT = 2, PASS_CHANGED = 4, EVERY_PASS = 7 };
+
+struct ItemRule {
+    int Kind;
+    int32_t First, Last;     // ids (keys: virtual key; 0 with a handler name)
+    const char* Handler;     // keys by handler; null: by id
+    unsigned Sets;
+    unsigned Skipped;        // Passes the item is left out of
+    const char* Why;
+};
+
+// clang-format off
+const ItemRule Rules[] = {
+    // kind       first  last   handler                 sets                skipped       why
+    {FRAME_ITEM, 40012, 40012, nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {FRAME_ITEM, 6702,  6704,  nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {VIEW_ITEM,  9888,  9888,  nullptr,                0,                  EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {FRAME_ITEM, 26817, 26817, nullptr,                0,                  EVERY_PASS,   "the web page opens in the system's browser"},
+    {FRAME_ITEM, 40204, 40204, nullptr,                0,                  EVERY_PASS,   "the web page opens in the system's browser"},
+    {FRAME_ITEM, 710,   710,   nullptr,                0,                  EVERY_PASS,   "starts the system's media player, outside the program"},
+    {FRAME_ITEM, 40013, 40014, nullptr,                0,                  EVERY_PASS,   "TWAIN: the source manager's own dialogs"},
+    {FRAME_ITEM, 9898,  9898,  nullptr,                0,                  PASS_DEFAULT, "Exit's default ends the program (its question is judged with Cancel)"},
+    {KEY_ITEM,   0,     0,     "KeyCaptureScreen",     0,                  EVERY_PASS,   "screen capture: a timer and the whole screen"},
+    {FRAME_ITEM, 108,   108,   nullptr,                0,                  PASS_DEFAULT, "screen capture: a timer and the whole screen"},
+    {ELSEWHERE,  0,     0,     "the remote server",    0,                  EVERY_PASS,   "its commands come by DDE and on the command line, not from menus or keys"},
+    {ELSEWHERE,  0,     0,     "the warping program",  0,                  EVERY_PASS,   "a program of its own, reached by no menu item or key"},
+    {MANAGER_ITEM, IDM_TV_PRINT, IDM_TV_PRINT, nullptr, 0,                 EVERY_PASS,   "printing: the printer's own dialogs and spooler"},
+    {MANAGER_ITEM, IDM_TV_MOVE, IDM_TV_MOVE, nullptr,  0,                  PASS_DEFAULT, "the folder chooser's default is the user's folder, outside the test's"},
+    {MANAGER_ITEM, IDM_TV_COPY, IDM_TV_COPY, nullptr,  0,                  PASS_DEFAULT, "the folder chooser's default is the user's folder, outside the test's"},
+    {MANAGER_ITEM, 0,   65535, nullptr,                SETS_SETTINGS,      0,            "the manager keeps its order, filter and preferences in its settings"},
+    // Commands whose work is to change what the checks hold still.
+    {FRAME_ITEM, FRAME_FIRST_CHILD_ID, FRAME_FIRST_CHILD_ID + 9, nullptr, SETS_ACTIVE_VIEW, 0,  "the Window menu's list activates a view"},
+    {FRAME_ITEM, OP_PERSPECTIVE, OP_PERSPECTIVE, nullptr, SETS_AREA,     0,            "Perspective's covered area becomes the selection"},
+    {FRAME_ITEM, 608,   609,   nullptr,                SETS_AREA,          0,            "the area menu's undo and clear"},
+    {VIEW_ITEM,  SC_NEXTWINDOW, SC_NEXTWINDOW, nullptr, SETS_ACTIVE_VIEW,  0,            "Next window"},
+    {VIEW_ITEM,  SC_MINIMIZE, SC_MINIMIZE, nullptr,    SETS_ACTIVE_VIEW,   0,            "a minimised view passes the activation on"},
+    {KEY_ITEM,   0,     0,     "KeyDrawFirst",         SETS_METHOD | SETS_SETTINGS, 0,   "D chooses Draw First"},
+    {KEY_ITEM,   0,     0,     "KeyImmediatePainting", SETS_METHOD | SETS_SETTINGS, 0,   "I chooses Immediate Painting"},
+    {KEY_ITEM,   0,     0,     "KeyChronographOpen",   SETS_SETTINGS,      0,            "C shows the chronograph, which its setting remembers"},
+    {KEY_ITEM,   0,     0,     "KeyFilmClose",         SETS_SETTINGS,      0,            "Shift+F closes the filmstrip, which its setting remembers"},
+    {LAYER_BUTTON, IDC_LAYER_SAVE, IDC_LAYER_SAVE, nullptr, SETS_SETTINGS, 0,            "a layered save proposes the master's name with .elf"},
+    {KEY_ITEM,   0,     0,     "KeyNextView",          SETS_ACTIVE_VIEW,   0,            "V activates the next view"},
+    {KEY_ITEM,   0,     0,     "KeySequenceControls",  SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {KEY_ITEM,   0,     0,     "KeyShrinkSelection",   SETS_AREA,          0,            "comma shrinks the area, made of the whole picture when none is drawn"},
+    {KEY_ITEM,   0,     0,     "KeyGrowSelection",     SETS_AREA,          0,            "full stop grows the area, made of the whole picture when none is drawn"},
+    {KEY_ITEM,   0,     0,     "KeyUndoAsk",           SETS_UNDO,          0,            "Undo takes back the newest levels of any picture"},
+    {KEY_ITEM,   0,     0,     "KeyUndoOne",           SETS_UNDO,          0,            "Undo takes back the newest levels of any picture"},
+    {KEY_ITEM,   0,     0,     "KeyRedoAsk",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
+    {KEY_ITEM,   0,     0,     "KeyRedoOne",           SETS_UNDO,          0,            "Redo puts back the levels last taken back"},
+    {TOOL_BUTTON, 9723, 9723,  nullptr,                SETS_SETTINGS,      0,            "the op bar's FILM shows or hides the filmstrip, which its setting remembers"},
+    {TOOL_BUTTON, 9721, 9721,  nullptr,                SETS_UNDO,          0,            "the op bar's UNDO: Undo or Redo by the half clicked"},
+    {KEY_ITEM,   0,     0,     "KeyPreviousView",      SETS_ACTIVE_VIEW,   0,            "Shift+V activates the previous view"},
+    {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA | SETS_SETTINGS, 0, "the Area Tools' shapes and options choose the area tool"},
+    {TOOL_BUTTON, AREA_KEY + 1, 9799, nullptr,         SETS_AREA_OPTION | SETS_SETTINGS, 0, "the Area Tools' options"},
+    {FRAME_ITEM, 40252, 40252, nullptr,                SETS_SETTINGS,      0,            "the tip of the day shown next"},
+    {TOOL_BUTTON, 3101,  3999,  nullptr,               SETS_OPERATION,     0,            "a click in the caddy chooses its operation"},
+    {FRAME_ITEM, 109,   109,   nullptr,                SETS_SETTINGS,      0,            "New Heightfield makes the next new image black, and its size the last"},
+    {FRAME_ITEM, 40023, 40023, nullptr,                SETS_SETTINGS,      0,            "the JPEG quality preview sets the quality"},
+    {FRAME_ITEM, 613,   613,   nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {TOOL_BUTTON, 6410, 6410,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+    {TOOL_BUTTON, 6442, 6442,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+};
+// clang-format on
+
+inline const ItemRule* RuleOf(const SweepItem& item)
+{
+    for (const ItemRule& r : Rules) {
+        if (r.Kind != item.Kind) continue;
+        if (r.Handler ? item.Handler == r.Handler : item.Id >= r.First && item.Id <= r.Last) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace sweep
