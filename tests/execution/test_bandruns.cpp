@@ -170,7 +170,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
     // function that writes into the undo copy under a mask known whole: what one thread gives,
     // with no message and one undo level more.
     struct Row {
-        OpSpec Spec;
+        OpSpec Operation;
         int KnownWhole;   // the mask selects every pixel and stands for no area, read once
     } rows[] = {
         {{3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertOnTwoThreads, nullptr, nullptr, nullptr},
@@ -187,7 +187,7 @@ TEST_F(BandsTest, ABandedDriverWhoseBandsFailOnManyThreadsGoesOnOnFewer)
     for (const Row& row : rows)
         for (int32_t threads : {1, 8}) {
             SetUp();
-            Substitute(row.Spec);
+            Substitute(row.Operation);
             BandThreadsWanted = threads;
             int32_t view = MakeView(61, 500, picture);
             SelectAll(view);
