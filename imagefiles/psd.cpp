@@ -535,6 +535,8 @@ static void PsdUndoPrediction(uint8_t* plane, int64_t width, int64_t height)
 static int PsdChannelFits(const PsdFile* f, const PsdLayerChannel* ch, int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return 1;
+    // No picture can hold such a plane: its layer is dropped later, and nothing is inflated for it.
+    if (!ImageSizeFits((int32_t)width, (int32_t)height)) return 1;
     if (ch->Length < 2) return 0;
     int64_t data = (int64_t)ch->Length - 2;
     uint32_t code = PsdBe(f->LayerData + ch->Offset, 2);
@@ -620,6 +622,11 @@ static int PsdDecodeChannel(const PsdFile* f, const PsdLayerChannel* ch, int64_t
 
 static uint8_t* PsdChannelPlane(const PsdLayerJob* job, const PsdLayerChannel* ch, int64_t width, int64_t height)
 {
+    // The plane's size is the file's: one no picture could hold is refused before its bytes are
+    // counted in 32 bits.
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX ||
+        !ImageSizeFits((int32_t)width, (int32_t)height))
+        return nullptr;
     uint8_t* plane = (uint8_t*)LabelAllocGrouped(1, (int32_t)(width * height), "psdchanbuf", job->File->Group);
     if (plane && PsdDecodeChannel(job->File, ch, width, height, plane)) {
         LabelFreeGrouped(plane);

@@ -469,6 +469,51 @@ TEST_F(PsdTest, ZlibChannelsAsTheyStandOrPredicted)
     }
 }
 
+// zlib data of a plane of zeros of 65536 x 65537, over 2^32 bytes, in 4 MB: whole 1 MB blocks
+// repeated (a full flush leaves each on its own), the last rows, then empty stored blocks to
+// pass the room zlib needs at least for such a plane.
+static Bytes ZeroPlaneOverFourGigabytes(void)
+{
+    const uint64_t plane = 65536ull * 65537ull, chunk = 1u << 20;
+    Bytes zeros(chunk), out(2 * chunk), b = {0, 2};
+    z_stream z = {};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    auto step = [&](uLong count, int flush) {
+        z.next_in = zeros.data(), z.avail_in = (uInt)count;
+        z.next_out = out.data(), z.avail_out = (uInt)out.size();
+        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+        return Bytes(out.begin(), out.begin() + (out.size() - z.avail_out));
+    };
+    Append(b, step(chunk, Z_FULL_FLUSH));
+    Bytes block = step(chunk, Z_FULL_FLUSH);
+    for (uint64_t done = chunk; done + chunk <= plane; done += chunk) Append(b, block);
+    Bytes last = step((uLong)(plane % chunk), Z_FULL_FLUSH);
+    Append(b, last);
+    while (b.size() < plane / 1000) Append(b, {0, 0, 0, 0xFF, 0xFF});
+    Append(b, {3, 0});   // an empty final block
+    deflateEnd(&z);
+    // The check of n zeros: its low half is 1, its high half n mod 65521.
+    Be32(b, (uint32_t)(plane % 65521) << 16 | 1);
+    return b;
+}
+
+// A user mask whose plane no picture could hold is dropped with nothing inflated for it, and its
+// size is never counted in 32 bits, where 65536 x 65537 is a plane of 65536 bytes.
+TEST_F(PsdTest, AMaskPlaneNoPictureCouldHoldIsDropped)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    LayerDraft layer = {0, 0, 1, 1, {0, 1, 2, -2}, {Raw({7}), Raw({8}), Raw({9}), ZeroPlaneOverFourGigabytes()},
+                        "norm", 255, 0, MaskBlock(0, 0, 65537, 65536, 0), "M", {}};
+    std::string path = Temp(".psd");
+    WriteBytes(path, Document(1, 1, LayerSection({layer})));
+    ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(master->IsMaster, 1);
+    ASSERT_EQ(ListCount(master->Layers), 1);
+    EXPECT_EQ(ImageRgba(LayerAt(master, 0)), Bytes({7, 8, 9, 255}));
+    ImageDestroy(master);
+}
+
 // A record the reader cannot follow gives the composite; a section that leaves the file, or a
 // composite shorter than its planes, gives nothing.
 TEST_F(PsdTest, DamagedSectionsFallBackOrFail)
