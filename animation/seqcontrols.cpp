@@ -152,8 +152,8 @@ static SaveSettingsRecord Kept;
 void SeqControlsBegin(void)
 {
     Kept = CurrentSaveSettings;
-    SaveType = SeqType, SaveDepth = SaveDepthCodeFromSetting(SeqDepth), SaveCompress = SeqCompress;
-    JPEGQuality = SeqQuality;
+    CurrentSaveSettings = SequenceSaveSettings;
+    SaveDepth = SaveDepthCodeFromSetting(SaveDepth);
     OldFrameCount = TimeLineModel.FrameCount;
     if (!OutExtn[0]) FileTypeShortName(OutExtn, SeqType);
 }
@@ -162,7 +162,7 @@ void SeqControlsEnd(int cancelled)
 {
     if (TimeLineModel.FrameCount != OldFrameCount) FrameCountChanged();
     SeqClampRange();
-    if (!cancelled) SeqType = SaveType, SeqDepth = SaveDepth, SeqCompress = SaveCompress, SeqQuality = JPEGQuality;
+    if (!cancelled) SequenceSaveSettings = CurrentSaveSettings;
     CurrentSaveSettings = Kept;
 }
 

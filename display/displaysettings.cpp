@@ -16,6 +16,8 @@ uint8_t AlphaCheck[4];
 uint8_t BackColor[4];
 int16_t KeepAspect;
 NewImageSettingsRecord NewImageSettings;
+static const RecordField NewImageSettingsRows[] = {NEW_IMAGE_SETTINGS_FIELDS(RECORD_ROW, NewImageSettingsRecord)};
+const RecordFieldTable NewImageSettingsFields = RECORD_TABLE(NewImageSettingsRecord, NewImageSettingsRows);
 int32_t& TransNewImage = NewImageSettings.Transparent;
 int32_t UndoWant;
 uint8_t LineDash1[4];

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/recordfields.h"
 #include "core/text.h"
 #include "services/settingsrows.h"
 
@@ -44,14 +45,21 @@ extern int32_t& NewImageBlue;
 // among them: the names above are its fields. A caller that makes a picture of its own size
 // or kind borrows them through CreateNewImageWith (layers/newimagewith.h), which gives the
 // record back whole.
+#define NEW_IMAGE_SETTINGS_FIELDS(X, R)                        \
+    X(R, RecordI32, int32_t, Width, )                            \
+    X(R, RecordI32, int32_t, Height, )                           \
+    X(R, RecordI32, int32_t, XRes, )                             \
+    X(R, RecordI32, int32_t, YRes, )                             \
+    X(R, RecordI32, int32_t, Red, )                              \
+    X(R, RecordI32, int32_t, Green, )                            \
+    X(R, RecordI32, int32_t, Blue, )                             \
+    X(R, RecordI32, int32_t, Transparent, )                      \
+    X(R, RecordChars, char, Name, [QV_MAX_PATH])
 struct NewImageSettingsRecord {
-    int32_t Width, Height;
-    int32_t XRes, YRes;
-    int32_t Red, Green, Blue;
-    int32_t Transparent;
-    char Name[QV_MAX_PATH];
+    NEW_IMAGE_SETTINGS_FIELDS(RECORD_MEMBER, NewImageSettingsRecord)
 };
 extern NewImageSettingsRecord NewImageSettings;
+extern const RecordFieldTable NewImageSettingsFields;
 
 // The last image made through the New Image dialog, offered again as "LN&I"; not kept in the
 // settings file.

@@ -9,6 +9,8 @@
 
 char ImporterPath[QV_MAX_PATH];
 SaveSettingsRecord CurrentSaveSettings;
+static const RecordField SaveSettingsRows[] = {SAVE_SETTINGS_FIELDS(RECORD_ROW, SaveSettingsRecord)};
+const RecordFieldTable SaveSettingsFields = RECORD_TABLE(SaveSettingsRecord, SaveSettingsRows);
 int32_t& SaveType = CurrentSaveSettings.Type;
 int32_t& SaveDepth = CurrentSaveSettings.Depth;
 int32_t& SaveCompress = CurrentSaveSettings.Compress;
@@ -20,10 +22,11 @@ char ImagePath[QV_MAX_PATH];
 char SaveName[SETTINGS_LONG_TEXT];
 char SavePath[SETTINGS_LONG_TEXT];
 char SaveExtn[SETTINGS_LONG_TEXT];
-int32_t SeqType;
-int32_t SeqDepth;
-int32_t SeqCompress;
-int32_t SeqQuality;
+SaveSettingsRecord SequenceSaveSettings;
+int32_t& SeqType = SequenceSaveSettings.Type;
+int32_t& SeqDepth = SequenceSaveSettings.Depth;
+int32_t& SeqCompress = SequenceSaveSettings.Compress;
+int32_t& SeqQuality = SequenceSaveSettings.Quality;
 char OutName[SETTINGS_LONG_TEXT];
 char OutPath[SETTINGS_LONG_TEXT];
 char OutExtn[SETTINGS_LONG_TEXT];
@@ -112,6 +115,7 @@ const SettingsRowTable FileSettingsRows = SETTINGS_TABLE(Rows, FileSettingsReset
 void FileSettingsReset(void)
 {
     SettingsRowsReset(FileSettingsRows);
+    SequenceSaveSettings.ChromaSS = JPEG_CHROMA_START;
 }
 
 // The start values, before anything else reads them, also in a program that links this floor alone.

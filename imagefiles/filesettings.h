@@ -3,20 +3,28 @@
 #pragma once
 #include <cstdint>
 
+#include "core/recordfields.h"
 #include "core/text.h"
 #include "services/settingsrows.h"
 
 // The settings every save is made with, as the last save dialog left them. A caller that saves
 // one picture with others (a sequence frame, a capture, a picture in its own format, a
 // thumbnail) copies the record, sets its own and gives the record back whole.
+#define SAVE_SETTINGS_FIELDS(X, R)                        \
+    X(R, RecordI32, int32_t, Type, )       /* SaveType */     \
+    X(R, RecordI32, int32_t, Depth, )      /* SaveDepth */    \
+    X(R, RecordI32, int32_t, Compress, )   /* SaveCompress */ \
+    X(R, RecordI32, int32_t, Quality, )    /* JPEGQuality */  \
+    X(R, RecordI32, int32_t, ChromaSS, )   /* JPEGChromaSS */
 struct SaveSettingsRecord {
-    int32_t Type;       // SaveType
-    int32_t Depth;      // SaveDepth
-    int32_t Compress;   // SaveCompress
-    int32_t Quality;    // JPEGQuality
-    int32_t ChromaSS;   // JPEGChromaSS
+    SAVE_SETTINGS_FIELDS(RECORD_MEMBER, SaveSettingsRecord)
 };
 extern SaveSettingsRecord CurrentSaveSettings;
+extern const RecordFieldTable SaveSettingsFields;
+// The sequence output's own save settings (SeqType, SeqDepth, SeqCompress, SeqQuality; its
+// chroma threshold, which has no key, starts as the general one does), lent whole to its saves.
+extern SaveSettingsRecord SequenceSaveSettings;
+enum { JPEG_CHROMA_START = 89 };   // JPEGChromaSS's start value
 
 extern char ImporterPath[QV_MAX_PATH];     // "ImporterPath": folder of the importer plug-ins
 extern int32_t& SaveType;                  // "SaveType": current save format, a FileTypeCode
@@ -30,10 +38,10 @@ extern char ImagePath[QV_MAX_PATH];        // "ImagePath": Load Image folder; se
 extern char SaveName[SETTINGS_LONG_TEXT];  // "SaveName": last image saved
 extern char SavePath[SETTINGS_LONG_TEXT];  // "SavePath": its folder
 extern char SaveExtn[SETTINGS_LONG_TEXT];  // "SaveExtn": its extension
-extern int32_t SeqType;                    // "SeqType": FileTypeCode of sequence output
-extern int32_t SeqDepth;                   // "SeqDepth": SaveDepthCode of sequence output
-extern int32_t SeqCompress;                // "SeqCompress"
-extern int32_t SeqQuality;                 // "SeqQuality"
+extern int32_t& SeqType;                   // "SeqType": FileTypeCode of sequence output
+extern int32_t& SeqDepth;                  // "SeqDepth": SaveDepthCode of sequence output
+extern int32_t& SeqCompress;               // "SeqCompress"
+extern int32_t& SeqQuality;                // "SeqQuality"
 extern char OutName[SETTINGS_LONG_TEXT];   // "OutName": sequence output name
 extern char OutPath[SETTINGS_LONG_TEXT];   // "OutPath"
 extern char OutExtn[SETTINGS_LONG_TEXT];   // "OutExtn"

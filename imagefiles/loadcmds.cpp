@@ -291,7 +291,7 @@ int SaveSequenceFrame(ImageRecord* image)
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", SequencePath);
     const SaveSettingsRecord kept = CurrentSaveSettings;
-    SaveType = SeqType, SaveDepth = SeqDepth, SaveCompress = SeqCompress, JPEGQuality = SeqQuality;
+    CurrentSaveSettings = SequenceSaveSettings;
     int rc = SaveImageFile(image, path);
     CurrentSaveSettings = kept;
     return rc ? 1 : 0;

@@ -25,6 +25,7 @@
 #include "opframework/opstate.h"
 #include "scripting/opkeywords.h"
 #include "scripting/statements.h"
+#include "services/areatoolstate.h"
 #include "services/progress.h"
 
 enum { CH_RED = 0, CH_GREEN, CH_BLUE, CH_ALPHA, CH_LUMA, CH_HUE, CH_SAT };
@@ -395,12 +396,11 @@ ScriptValue* TextSelFunction(int32_t count, ScriptValue* arguments)
     int32_t italic = ScriptTruncToInt(VariableAsDouble(&arguments[10]));
     ImageRecord* image = ScriptTargetImage;
     if (!image) return ScriptResultDouble(&result, 0);
-    // The area font and transform are the user's: kept and put back.
-    char savedFace[AREA_FONT_FACE_SIZE];
-    memcpy(savedFace, AreaFontFace, sizeof savedFace);
-    const int32_t savedHeight = AreaFontHeight, savedWeight = AreaFontWeight, savedX = FontPosX, savedY = FontPosY;
+    // The area tools' settings are the user's: kept whole and put back, with the font's weight
+    // and slant and the text's anchor, which no area object carries.
+    AreaToolStateRecord kept = AreaToolState;
+    const int32_t savedWeight = AreaFontWeight, savedX = FontPosX, savedY = FontPosY;
     const uint8_t savedItalic = AreaFontItalic;
-    const float savedW = FontW, savedH = FontH, savedRot = FontRot, savedShear = FontShear;
     snprintf(AreaFontFace, sizeof AreaFontFace, "%.*s", (int)sizeof AreaFontFace - 1, face);
     AreaFontHeight = -(int32_t)std::lround(std::fabs(size));
     AreaFontWeight = weight;
@@ -409,10 +409,11 @@ ScriptValue* TextSelFunction(int32_t count, ScriptValue* arguments)
     FontW = xmag, FontH = ymag, FontRot = rot, FontShear = shear;
     int failed = BuildFontMask(image, x, y, text) != 0;
     KeepMaskLocked(image);
-    memcpy(AreaFontFace, savedFace, sizeof savedFace);
-    AreaFontHeight = savedHeight, AreaFontWeight = savedWeight, AreaFontItalic = savedItalic;
+    // The I-shape's outline in place stays: the copy's pointers may name a list freed meanwhile.
+    kept.ShapeTemplate = AreaToolState.ShapeTemplate;
+    AreaToolState = kept;
+    AreaFontWeight = savedWeight, AreaFontItalic = savedItalic;
     FontPosX = savedX, FontPosY = savedY;
-    FontW = savedW, FontH = savedH, FontRot = savedRot, FontShear = savedShear;
     MaskChangedUpdateBounds();
     return ScriptResultDouble(&result, failed || !text[0] ? 0 : RightmostMaskColumn());
 }

@@ -10,31 +10,47 @@
 #pragma once
 #include <cstdint>
 
+#include "core/recordfields.h"
 #include "services/selectionstate.h"
 
 enum { AREA_FONT_FACE_SIZE = 32, AREA_SHAPE_NAME_SIZE = 40 };
 
 // The start values are those of a program that has read no settings file; the settings rows
 // of the area tools and of the run put theirs in before main.
+#define AREA_TOOL_STATE_FIELDS(X, R)                                                               \
+    X(R, RecordPoints, OutlinePointList, ShapeTemplate, , = {})   /* IShapeTemplate: the I-shape, */ \
+                                                                  /* thousandths of its box */       \
+    X(R, RecordF32, float, FontW, , = 1.0f)                       /* the Font mode's scale, */        \
+    X(R, RecordF32, float, FontH, , = 1.0f)                                                          \
+    X(R, RecordF32, float, FontRot, , = 0.0f)                     /* rotation and shear */           \
+    X(R, RecordF32, float, FontShear, , = 0.0f)                                                      \
+    X(R, RecordChars, char, FontFace, [AREA_FONT_FACE_SIZE], = {})   /* AreaFontFace */             \
+    X(R, RecordI32, int32_t, FontHeight, , = 0)                   /* AreaFontHeight */               \
+    X(R, RecordChars, char, ShapeName, [AREA_SHAPE_NAME_SIZE], = "Triangle")   /* CurrentShapeName */ \
+    X(R, RecordI32, int32_t, Feathering, , = 0)                                                      \
+    X(R, RecordI32, int32_t, Roundness, , = 50)                   /* RoundRectPercent */             \
+    X(R, RecordI32, int32_t, TranLevel, , = 255)                                                     \
+    X(R, RecordI32, int32_t, TranEdge, , = 0)                                                        \
+    X(R, RecordI32, int32_t, TranGrow, , = 100)                                                      \
+    X(R, RecordI32, int32_t, CombineMode, , = 0)                  /* SelectionCombineMode */         \
+    X(R, RecordI32, int32_t, Exclude, , = 0)                      /* ExcludeArea */                  \
+    X(R, RecordI32, int32_t, ColorKeyOption, , = 0)                                                  \
+    X(R, RecordI32, int32_t, DiscriminatorOn, , = 0)                                                 \
+    X(R, RecordI32, int32_t, DiscriminatorFrom, [3], = {25, 65, 100})                                \
+    X(R, RecordI32, int32_t, DiscriminatorTo, [3], = {50, 75, 150})                                  \
+    X(R, RecordI32, int32_t, KeyColor, [3], = {})                                                    \
+    X(R, RecordI32, int32_t, KeyMode, , = 0)                                                         \
+    X(R, RecordI32, int32_t, KeyRgbRange, [3], = {})                                                 \
+    X(R, RecordI32, int32_t, SplatterOption, , = 0)                                                  \
+    X(R, RecordI32, int32_t, SplatterNumber, , = 0)                                                  \
+    X(R, RecordI32, int32_t, SplatterSeed, , = 0)                                                    \
+    X(R, RecordI32, int32_t, SplatterSizing, , = 0)                                                  \
+    X(R, RecordI16, int16_t, SplatterRects, , = 0)                                                   \
+    X(R, RecordI16, int16_t, SplatterHoldSquare, , = 0)                                              \
+    X(R, RecordI16, int16_t, SplatterInFromEdge, , = 0)
 struct AreaToolStateRecord {
-    OutlinePointList ShapeTemplate = {};   // IShapeTemplate: the I-shape, thousandths of its box
-    float FontW = 1.0f, FontH = 1.0f;      // the Font mode's scale,
-    float FontRot = 0.0f, FontShear = 0.0f;   // rotation and shear
-    char FontFace[AREA_FONT_FACE_SIZE] = {};   // AreaFontFace
-    int32_t FontHeight = 0;                // AreaFontHeight
-    char ShapeName[AREA_SHAPE_NAME_SIZE] = "Triangle";   // CurrentShapeName
-    int32_t Feathering = 0;
-    int32_t Roundness = 50;                // RoundRectPercent
-    int32_t TranLevel = 255, TranEdge = 0, TranGrow = 100;
-    int32_t CombineMode = 0;               // SelectionCombineMode
-    int32_t Exclude = 0;                   // ExcludeArea
-    int32_t ColorKeyOption = 0;
-    int32_t DiscriminatorOn = 0;
-    int32_t DiscriminatorFrom[3] = {25, 65, 100};
-    int32_t DiscriminatorTo[3] = {50, 75, 150};
-    int32_t KeyColor[3] = {}, KeyMode = 0, KeyRgbRange[3] = {};
-    int32_t SplatterOption = 0, SplatterNumber = 0, SplatterSeed = 0, SplatterSizing = 0;
-    int16_t SplatterRects = 0, SplatterHoldSquare = 0, SplatterInFromEdge = 0;
+    AREA_TOOL_STATE_FIELDS(RECORD_MEMBER, AreaToolStateRecord)
 };
+extern const RecordFieldTable AreaToolStateFields;
 
 extern AreaToolStateRecord AreaToolState;

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/recordfields.h"
+
 struct HWND__;   // the platform's window handle (HostWindow, display/viewtable.h)
 struct ImageRecord;
 
@@ -26,6 +28,8 @@ struct OutlinePointList {
     int32_t Count;
     int32_t Capacity;  // entries of the three arrays
 };
+// A point list as a record field: the points it holds, not where they are kept.
+extern const RecordFieldKind RecordPoints;
 
 struct SelectionStateRecord {
     // The box and the mask (SelectionBox ... MaskHeight, below).

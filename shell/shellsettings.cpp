@@ -25,10 +25,11 @@ char SeqImagesPath[QV_MAX_PATH];
 char SeqListPath[QV_MAX_PATH];
 char CapFile[SETTINGS_LONGER_TEXT];
 int32_t CapCounter;
-int32_t CapType;
-int32_t CapDepth;
-int32_t CapCompress;
-int32_t CapQuality;
+SaveSettingsRecord CaptureSaveSettings;
+int32_t& CapType = CaptureSaveSettings.Type;
+int32_t& CapDepth = CaptureSaveSettings.Depth;
+int32_t& CapCompress = CaptureSaveSettings.Compress;
+int32_t& CapQuality = CaptureSaveSettings.Quality;
 int16_t CapDelay;
 int16_t CapMem;
 int32_t NewImagePresetSize[4][2];
@@ -94,6 +95,7 @@ const SettingsRowTable ShellSettingsRows = SETTINGS_TABLE(Rows, ShellSettingsRes
 void ShellSettingsReset(void)
 {
     SettingsRowsReset(ShellSettingsRows);
+    CaptureSaveSettings.ChromaSS = JPEG_CHROMA_START;
 }
 
 // The start values, before anything else reads them, also in a program that links this floor alone.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "imagefiles/filesettings.h"
 #include "services/settingsrows.h"
 
 extern int16_t OpenSplash;                  // "OpenSplash": show the splash window at start-up
@@ -23,10 +24,13 @@ extern char SeqImagesPath[QV_MAX_PATH];     // "SeqImagesPath"
 extern char SeqListPath[QV_MAX_PATH];       // "SeqListPath"
 extern char CapFile[SETTINGS_LONGER_TEXT];  // "CapFile": path and name pattern of capture files
 extern int32_t CapCounter;                  // "CapCounter"
-extern int32_t CapType;                     // "CapType"
-extern int32_t CapDepth;                    // "CapDepth"
-extern int32_t CapCompress;                 // "CapCompress"
-extern int32_t CapQuality;                  // "CapQuality"
+// The capture's own save settings (its chroma threshold, which has no key, starts as the
+// general one does), lent whole to the capture dialog and its saves.
+extern SaveSettingsRecord CaptureSaveSettings;
+extern int32_t& CapType;                    // "CapType"
+extern int32_t& CapDepth;                   // "CapDepth"
+extern int32_t& CapCompress;                // "CapCompress"
+extern int32_t& CapQuality;                 // "CapQuality"
 extern int16_t CapDelay;                    // "CapDelay": seconds
 extern int16_t CapMem;                      // "CapMem": 1 to memory, 0 to a file
 extern int32_t NewImagePresetSize[4][2];    // "newcust1".."newcust4": width, height

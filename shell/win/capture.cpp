@@ -30,7 +30,7 @@
 // controls and the saver work on; the caller has the general ones aside.
 static void UseCaptureSettings(void)
 {
-    SaveType = CapType, SaveDepth = CapDepth, SaveCompress = CapCompress, JPEGQuality = CapQuality;
+    CurrentSaveSettings = CaptureSaveSettings;
 }
 
 // ---- The dialog ----
@@ -259,7 +259,7 @@ int CaptureCommand(void)
         char path[QV_MAX_PATH];
         MakePath(CaptureDialog.Folder, CaptureDialog.Name, CaptureDialog.Extension, path);
         CopyText(CapFile, path, sizeof CapFile);
-        CapType = SaveType, CapDepth = SaveDepth, CapCompress = SaveCompress, CapQuality = JPEGQuality;
+        CaptureSaveSettings = CurrentSaveSettings;
     }
     CurrentSaveSettings = kept;
     if (!CaptureDialog.Requested) return 0;

@@ -3,6 +3,7 @@
 // when the keys' shapes do not match, and a user's run giving back every setting an object set.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "animation/areaapply.h"
 #include "animation/runkeep.h"
@@ -181,6 +182,26 @@ TEST_F(AreaApplyTest, InterpolatingObjectsTakeTheTrendsAtTheFrame)
     EXPECT_EQ(Feathering, 3);
     FreeAreaObject(o);
     TrendsFreeAll();
+}
+
+// The two hands differ in every field of the area tools' record, so that a field a run leaves
+// behind shows in the comparison of the test below, a field added to the record later too.
+TEST_F(AreaApplyTest, TheTwoHandsOfAreaToolSettingsDifferInEveryField)
+{
+    std::vector<std::string> hands[2];
+    for (int cell = 0; cell < 2; cell++) {
+        SetAreaToolSettings(cell == 1);
+        PointListFree(&IShapeTemplate);
+        AddShapePoint(cell ? 0 : 100, cell ? 0 : 100, 0);
+        for (int32_t i = 0; i < AreaToolStateFields.Count; i++) {
+            char value[512];
+            RecordFieldText(&AreaToolStateFields, i, &AreaToolState, value, (int32_t)sizeof value);
+            hands[cell].push_back(value);
+        }
+    }
+    for (int32_t i = 0; i < AreaToolStateFields.Count; i++)
+        EXPECT_NE(hands[0][(size_t)i], hands[1][(size_t)i]) << AreaToolStateFields.Fields[i].Name << " is the same in both hands";
+    PointListFree(&IShapeTemplate);
 }
 
 // An I-shape object keyed with settings of its own (its outline among them) and applied by a

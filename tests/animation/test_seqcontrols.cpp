@@ -143,8 +143,12 @@ TEST_F(SeqControlsTest, SaveSettingsStandInWhileOpenAndComeBack)
     SaveType = FILETYPE_TGA, SaveDepth = SAVEDEPTH_24, SaveCompress = 1, JPEGQuality = 60, JPEGChromaSS = 44;
     const std::string users = SaveSettingsText();
     SeqType = FILETYPE_JPEG, SeqDepth = SAVEDEPTH_LOSSY, SeqCompress = 0, SeqQuality = 75;
+    SequenceSaveSettings.ChromaSS = 55;
+    const SaveSettingsRecord sequence = SequenceSaveSettings;
     OutExtn[0] = 0;
     SeqControlsBegin();
+    // The dialog works on the sequence's record whole, every field of it.
+    EXPECT_EQ(RecordDifferences(SaveSettingsFields, &CurrentSaveSettings, &sequence), "");
     EXPECT_EQ(SaveType, FILETYPE_JPEG);
     EXPECT_EQ(SaveDepth, SAVEDEPTH_LOSSY);
     EXPECT_EQ(JPEGQuality, 75);
@@ -156,8 +160,11 @@ TEST_F(SeqControlsTest, SaveSettingsStandInWhileOpenAndComeBack)
     EXPECT_EQ(SaveSettingsText(), users);
 
     SeqControlsBegin();
-    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, JPEGQuality = 90;
+    SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, JPEGQuality = 90, JPEGChromaSS = 66, SaveCompress = 1;
+    const SaveSettingsRecord left = CurrentSaveSettings;
     SeqControlsEnd(0);
+    // What the dialog left is the sequence's record whole.
+    EXPECT_EQ(RecordDifferences(SaveSettingsFields, &SequenceSaveSettings, &left), "");
     EXPECT_EQ(SeqType, FILETYPE_PNG);
     EXPECT_EQ(SeqDepth, SAVEDEPTH_ALPHA);
     EXPECT_EQ(SeqQuality, 90);

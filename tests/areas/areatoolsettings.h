@@ -1,6 +1,7 @@
-// Every area-tool setting an area object carries, by the name the program knows it by: set to
-// one of two hands whose every value differs from the other's (what the user has, what a
-// cell's object brings), and written out for a test that compares them before and after a run.
+// Every area-tool setting an area object carries: set to one of two hands whose every value
+// differs from the other's (what the user has, what a cell's object brings; the I-shape's
+// outline is the test's own), and written out by the record's own fields for a test that
+// compares them before and after a run.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "opframework/runsettings.h"
 #include "services/selectionstate.h"
 #include "services/shellstate.h"
+#include "tests/core/recordtext.h"
 
 // The cell's hand keeps its area a plain one: no option that inverts, keys or combines it.
 // Every string and number differs from the other hand's.
@@ -44,28 +46,8 @@ inline void SetAreaToolSettings(bool cell)
     TypedTextSet(cell ? "cell text" : "user text");
 }
 
+// The record whole by its own fields, and the typed text beside it.
 inline std::string AreaToolSettingsText(void)
 {
-    auto list = [](const int32_t* v, int n) {
-        std::string s;
-        for (int i = 0; i < n; i++) s += (i ? " " : "") + std::to_string(v[i]);
-        return s;
-    };
-    std::string shape;
-    for (int32_t i = 0; i < IShapeTemplate.Count && IShapeTemplate.X; i++)
-        shape += " " + std::to_string(IShapeTemplate.X[i]) + "," + std::to_string(IShapeTemplate.Y[i]) + "/" +
-                 std::to_string(IShapeTemplate.Stroke[i]);
-    return "font " + std::to_string(FontW) + "x" + std::to_string(FontH) + " turned " + std::to_string(FontRot) +
-           " sheared " + std::to_string(FontShear) + " in " + AreaFontFace + " " + std::to_string(AreaFontHeight) +
-           "; shape " + CurrentShapeName + ":" + shape + "; feather " + std::to_string(Feathering) + "; roundness " +
-           std::to_string(RoundRectPercent) + "; transparency " + std::to_string(TranLevel) + " " +
-           std::to_string(TranEdge) + " " + std::to_string(TranGrow) + "; modifier " +
-           std::to_string(SelectionCombineMode) + "; exclude " + std::to_string(ExcludeArea) + "; key option " +
-           std::to_string(ColorKeyOption) + "; discriminator " + std::to_string(DiscriminatorOn) + " " +
-           list(DiscriminatorFrom, 3) + " to " + list(DiscriminatorTo, 3) + "; key " + list(KeyColor, 3) +
-           " method " + std::to_string(KeyMode) + " ranges " + list(KeyRgbRange, 3) + "; splatter " +
-           std::to_string(SplatterOption) + " " + std::to_string(SplatterNumber) + " " + std::to_string(SplatterSeed) +
-           " " + std::to_string(SplatterSizing) + " " + std::to_string(SplatterRects) + " " +
-           std::to_string(SplatterHoldSquare) + " " + std::to_string(SplatterInFromEdge) + "; typed \"" +
-           (TypedText ? TypedText : "(none)") + "\"";
+    return RecordText(AreaToolStateFields, &AreaToolState) + "; typed \"" + (TypedText ? TypedText : "(none)") + "\"";
 }

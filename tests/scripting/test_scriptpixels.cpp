@@ -18,6 +18,8 @@
 #include "scripting/opkeywords.h"
 #include "scripting/script.h"
 #include "scripting/scriptbindings.h"
+#include "services/areatoolstate.h"
+#include "tests/core/recordtext.h"
 #include "tests/ops/runfixture.h"
 #include "tests/scripting/scripttest.h"
 #include "tests/tools/ttengine.h"
@@ -186,6 +188,7 @@ TEST_F(ScriptPixelTest, TextSelectionThroughAFontEngine)
     AreaFontHeight = -40, AreaFontWeight = 400, AreaFontItalic = 0, AreaAntialias = 0;
     FontW = FontH = 1, FontRot = FontShear = 0, FontPosX = 3, FontPosY = 4;
     tt::OpenCount = tt::CloseCount = 0;
+    const std::string users = RecordText(AreaToolStateFields, &AreaToolState);
 
     EXPECT_EQ(Value("TEXTSEL(\"I I\", \"Blocks\", 22.6, 700, 20, 30, 1, 1, 0, 0, 1)"), " 53");
     EXPECT_EQ(SelectionBox[BOX_LEFT], 20);
@@ -211,6 +214,7 @@ TEST_F(ScriptPixelTest, TextSelectionThroughAFontEngine)
     EXPECT_EQ(AreaFontItalic, 0);
     EXPECT_EQ(FontPosX, 3);
     EXPECT_EQ(FontPosY, 4);
+    EXPECT_EQ(RecordText(AreaToolStateFields, &AreaToolState), users) << "every area-tool setting is the user's again";
 
     // Sheared by a half: the top row starts about half the height further right.
     EXPECT_EQ(Value("TEXTSEL(\"I\", \"Blocks\", -23, 400, 20, 30, 1, 1, 0, 0.5, 0)"), " 39");

@@ -101,10 +101,14 @@ TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
     snprintf(CapFile, sizeof CapFile, "%s", InProgramTestFolder("dlg.bmp").c_str());
     CapMem = 1, CapType = 0, CapDepth = 24, CapCounter = 3, CapDelay = 2, CapCompress = 1, CapQuality = 75;
     SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, SaveCompress = 0, JPEGQuality = 33, JPEGChromaSS = 44;
+    CaptureSaveSettings.ChromaSS = 55;
+    const SaveSettingsRecord capture = CaptureSaveSettings;
     const std::string users = SaveSettingsText();
-    std::string counter, path, extension;
+    std::string counter, path, extension, lent;
+    SaveSettingsRecord left = {};
     int typeShown = -2;
     WhenShown("Screen Capture Control", [&](HWND d) {
+        lent = RecordDifferences(SaveSettingsFields, &CurrentSaveSettings, &capture);
         counter = DialogText(d, IDC_CAP_COUNTER);
         path = DialogText(d, IDC_CAP_PATH);
         extension = DialogText(d, IDC_CAP_EXTENSION);
@@ -114,10 +118,15 @@ TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
         Command(d, IDC_CAP_COUNTER);
         // The delay scroll bar to 0, so Capture Now captures at once.
         for (int i = 0; i < 5; i++) SendMessageA(d, WM_HSCROLL, SB_PAGELEFT, (LPARAM)GetDlgItem(d, IDC_CAP_DELAY));
+        JPEGChromaSS = 66;
+        left = CurrentSaveSettings;
         Command(d, IDC_CAP_NOW);
     });
     ASSERT_EQ(CaptureCommand(), 0);
     EXPECT_EQ(Driven, 1);
+    // The dialog works on the capture's record whole, and what it left is that record whole.
+    EXPECT_EQ(lent, "");
+    EXPECT_EQ(RecordDifferences(SaveSettingsFields, &CaptureSaveSettings, &left), "");
     EXPECT_EQ(counter, "0003");
     EXPECT_EQ(path, InProgramTestFolder("dlg"));
     EXPECT_EQ(extension, "bmp");
