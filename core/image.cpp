@@ -13,6 +13,50 @@
 ImageRecord* ImageRegistry[IMAGE_REGISTRY_SLOTS];
 int32_t ImageRegistryCount;
 
+// ---- The record's fields ----
+
+// Where a value is kept, or a flag for the next redraw: never a difference.
+static void NoValueText(const void*, uint32_t, char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "-");
+}
+
+static int AlwaysSame(const void*, const void*, uint32_t)
+{
+    return 1;
+}
+
+static void LinkText(const void* at, uint32_t, char* out, int32_t size)
+{
+    const ImageRecord* linked;
+    memcpy(&linked, at, sizeof linked);
+    snprintf(out, (size_t)size, "%s", linked ? linked->Name : "none");
+}
+
+static const char* BlockText(const void* at)
+{
+    const char* text;
+    memcpy(&text, at, sizeof text);
+    return text ? text : "";
+}
+
+static void TextBlockText(const void* at, uint32_t, char* out, int32_t size)
+{
+    snprintf(out, (size_t)size, "\"%s\"", BlockText(at));
+}
+
+static int TextBlockSame(const void* a, const void* b, uint32_t)
+{
+    return strcmp(BlockText(a), BlockText(b)) == 0;
+}
+
+const RecordFieldKind RecordAddress = {"address", 0, NoValueText, AlwaysSame};
+const RecordFieldKind RecordRedraw = {"redraw", 0, NoValueText, AlwaysSame};
+const RecordFieldKind RecordImageLink = {"picture", 0, LinkText, nullptr};
+const RecordFieldKind RecordTextBlock = {"text block", 0, TextBlockText, TextBlockSame};
+static const RecordField ImageRecordRows[] = {IMAGE_RECORD_FIELDS(RECORD_ROW, ImageRecord)};
+const RecordFieldTable ImageRecordFields = RECORD_TABLE(ImageRecord, ImageRecordRows);
+
 // 7 x 8 x 4 colour cube, 21 greys, then white.
 struct DefaultImagePalette {
     uint8_t Red[256], Green[256], Blue[256];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "core/callconv.h"
+#include "core/recordfields.h"
 
 // For a loop that no input steers (over pixels, over the image table): the fuzzers' coverage
 // tracing would cost calls per element and find nothing.
@@ -16,49 +17,62 @@
 
 struct ListHeader;
 
+// The fields in their fixed order, each with the kind its value reads as (an address or a
+// handle is where a value is kept, no value of its own; the links name the picture linked).
+#define IMAGE_RECORD_FIELDS(X, R) \
+    X(R, RecordI32, int32_t, Width, )                                                                  \
+    X(R, RecordI32, int32_t, Height, )                                                                 \
+    X(R, RecordAddress, uint32_t, PixelHandle, )        /* "iHrgba": Width * (Height + 4) pixels */    \
+    X(R, RecordAddress, uint32_t, RowTableHandle, )     /* "iyof": max(Width, Height + 4) entries */   \
+    X(R, RecordChars, char, Name, [256])                                                               \
+    X(R, RecordChars, char, MasterName, [256])                                                         \
+    X(R, RecordU8, uint8_t, PaletteRed, [256])                                                         \
+    X(R, RecordU8, uint8_t, PaletteGreen, [256])                                                       \
+    X(R, RecordU8, uint8_t, PaletteBlue, [256])                                                        \
+    X(R, RecordAddress, uint8_t*, Pixels, )             /* while locked */                             \
+    X(R, RecordAddress, uint32_t*, RowOffsets, )        /* while locked: RowOffsets[y] = y * Width */  \
+    X(R, RecordI32, int32_t, XResNum, )                                                                \
+    X(R, RecordI32, int32_t, XResDen, )                                                                \
+    X(R, RecordI32, int32_t, YResNum, )                                                                \
+    X(R, RecordI32, int32_t, YResDen, )                                                                \
+    X(R, RecordI16, int16_t, HasAlpha, )                                                               \
+    X(R, RecordI16, int16_t, IsMaster, )                                                               \
+    X(R, RecordI16, int16_t, IsLayer, )                                                                \
+    X(R, RecordI16, int16_t, LayerNumber, )                                                            \
+    X(R, RecordI32, int32_t, OffsetX, )                                                                \
+    X(R, RecordI32, int32_t, OffsetY, )                                                                \
+    X(R, RecordI32, int32_t, TransferMode, )            /* LayerTransferMode 0..72 */                  \
+    X(R, RecordU32, uint32_t, Flags, )                  /* LayerFlags */                               \
+    X(R, RecordI32, int32_t, Opacity, )                                                                \
+    X(R, RecordI32, int32_t, Factor, )                                                                 \
+    X(R, RecordRedraw, uint32_t, LayersChanged, )       /* the composite is to be made again */        \
+    X(R, RecordImageLink, ImageRecord*, Master, )                                                      \
+    X(R, RecordAddress, ListHeader*, Layers, )                                                         \
+    X(R, RecordU32, uint32_t, LayerReserved1, )                                                        \
+    X(R, RecordU32, uint32_t, LayerReserved2, )                                                        \
+    X(R, RecordImageLink, ImageRecord*, Origin, )                                                      \
+    X(R, RecordI32, int32_t, OriginX, )                                                                \
+    X(R, RecordI32, int32_t, OriginY, )                                                                \
+    X(R, RecordChars, char, FileName, [256])                                                           \
+    X(R, RecordTextBlock, char*, Annotation, )          /* MemAlloc block, zero-terminated text */     \
+    X(R, RecordChars, char, FormatName, [12])                                                          \
+    X(R, RecordU16, uint16_t, BitsPerPixel, )                                                          \
+    X(R, RecordU16, uint16_t, Undone, )                                                                \
+    X(R, RecordU16, uint16_t, ChangeCount, )                                                           \
+    X(R, RecordI16, int16_t, AnimFrame, )                                                              \
+    X(R, RecordU16, uint16_t, LockCount, )                                                             \
+    X(R, RecordU16, uint16_t, Compression, )                                                           \
+    X(R, RecordU16, uint16_t, Quality, )                                                               \
+    X(R, RecordU16, uint16_t, FileType, )                                                              \
+    X(R, RecordChars, char, Author, [100])                                                             \
+    X(R, RecordChars, char, Copyright, [100])                                                          \
+    X(R, RecordU32, uint32_t, Reserved, )                                                             
 struct ImageRecord {
-    int32_t Width;
-    int32_t Height;
-    uint32_t PixelHandle;       // "iHrgba": Width * (Height + 4) pixels
-    uint32_t RowTableHandle;    // "iyof": max(Width, Height + 4) entries
-    char Name[256];
-    char MasterName[256];
-    uint8_t PaletteRed[256];
-    uint8_t PaletteGreen[256];
-    uint8_t PaletteBlue[256];
-    uint8_t* Pixels;            // while locked
-    uint32_t* RowOffsets;       // while locked: RowOffsets[y] = y * Width
-    int32_t XResNum, XResDen, YResNum, YResDen;
-    int16_t HasAlpha;
-    int16_t IsMaster;
-    int16_t IsLayer;
-    int16_t LayerNumber;
-    int32_t OffsetX, OffsetY;
-    int32_t TransferMode;       // LayerTransferMode 0..72
-    uint32_t Flags;             // LayerFlags
-    int32_t Opacity;
-    int32_t Factor;
-    uint32_t LayersChanged;
-    ImageRecord* Master;
-    ListHeader* Layers;
-    uint32_t LayerReserved1, LayerReserved2;
-    ImageRecord* Origin;
-    int32_t OriginX, OriginY;
-    char FileName[256];
-    char* Annotation;           // MemAlloc block, zero-terminated text
-    char FormatName[12];
-    uint16_t BitsPerPixel;
-    uint16_t Undone;
-    uint16_t ChangeCount;
-    int16_t AnimFrame;
-    uint16_t LockCount;
-    uint16_t Compression;
-    uint16_t Quality;
-    uint16_t FileType;
-    char Author[100];
-    char Copyright[100];
-    uint32_t Reserved;
+    IMAGE_RECORD_FIELDS(RECORD_MEMBER, ImageRecord)
 };
+extern const RecordFieldTable ImageRecordFields;
+// Kinds of the image record's own fields.
+extern const RecordFieldKind RecordAddress, RecordRedraw, RecordImageLink, RecordTextBlock;
 
 enum { IMAGE_REGISTRY_SLOTS = 4096 };
 

@@ -18,6 +18,20 @@ static void I16Text(const void* at, uint32_t, char* out, int32_t size)
     snprintf(out, (size_t)size, "%d", (int)v);
 }
 
+static void U32Text(const void* at, uint32_t, char* out, int32_t size)
+{
+    uint32_t v;
+    memcpy(&v, at, sizeof v);
+    snprintf(out, (size_t)size, "%u", (unsigned)v);
+}
+
+static void U16Text(const void* at, uint32_t, char* out, int32_t size)
+{
+    uint16_t v;
+    memcpy(&v, at, sizeof v);
+    snprintf(out, (size_t)size, "%u", (unsigned)v);
+}
+
 static void U8Text(const void* at, uint32_t, char* out, int32_t size)
 {
     snprintf(out, (size_t)size, "%u", (unsigned)*(const uint8_t*)at);
@@ -43,6 +57,8 @@ static int CharsSame(const void* a, const void* b, uint32_t bytes)
 }
 
 const RecordFieldKind RecordI32 = {"int32", 4, I32Text, nullptr};
+const RecordFieldKind RecordU32 = {"uint32", 4, U32Text, nullptr};
+const RecordFieldKind RecordU16 = {"uint16", 2, U16Text, nullptr};
 const RecordFieldKind RecordI16 = {"int16", 2, I16Text, nullptr};
 const RecordFieldKind RecordU8 = {"uint8", 1, U8Text, nullptr};
 const RecordFieldKind RecordF32 = {"float", 4, F32Text, nullptr};

@@ -15,7 +15,7 @@ struct RecordFieldKind {
     // 1 when the two fields hold the same; null: byte for byte.
     int (*Same)(const void* a, const void* b, uint32_t bytes);
 };
-extern const RecordFieldKind RecordI32, RecordI16, RecordU8, RecordF32, RecordChars;
+extern const RecordFieldKind RecordI32, RecordU32, RecordI16, RecordU16, RecordU8, RecordF32, RecordChars;
 
 struct RecordField {
     const char* Name;

@@ -186,7 +186,8 @@ TEST_F(ScriptPixelTest, TextSelectionThroughAFontEngine)
     AreaFontEngine = &tt::TtEngine;
     snprintf(AreaFontFace, sizeof AreaFontFace, "Mine");
     AreaFontHeight = -40, AreaFontWeight = 400, AreaFontItalic = 0, AreaAntialias = 0;
-    FontW = FontH = 1, FontRot = FontShear = 0, FontPosX = 3, FontPosY = 4;
+    // The user's transform differs from every one the calls below ask for.
+    FontW = 1.5f, FontH = 0.5f, FontRot = 7, FontShear = 0.25f, FontPosX = 3, FontPosY = 4;
     tt::OpenCount = tt::CloseCount = 0;
     const std::string users = RecordText(AreaToolStateFields, &AreaToolState);
 
@@ -220,7 +221,7 @@ TEST_F(ScriptPixelTest, TextSelectionThroughAFontEngine)
     EXPECT_EQ(Value("TEXTSEL(\"I\", \"Blocks\", -23, 400, 20, 30, 1, 1, 0, 0.5, 0)"), " 39");
     EXPECT_EQ(SelectionMask[29 * 64 + 20], 255);
     EXPECT_EQ(SelectionMask[10 * 64 + 20], 0);
-    EXPECT_EQ(FontShear, 0);
+    EXPECT_EQ(FontShear, 0.25f);
     // A face past the font record's 31 characters is cut; a text wholly outside selects nothing.
     EXPECT_EQ(Value("TEXTSEL(\"I\", STRING$(40, \"f\"), 23, 400, 500, 30, 1, 1, 0, 0, 0)"), " 0");
     EXPECT_EQ(std::string(tt::Opened.Face), std::string(31, 'f'));

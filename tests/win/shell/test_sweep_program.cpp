@@ -38,7 +38,9 @@
 
 using namespace sweep;
 
-// The File and Edit menus in two halves.
+// The File and Edit menus in two halves; in the second, the door of a clone of the changed
+// picture left as the only copy of its changes (the picture itself taken back to its file by
+// Undo in its view), then Exit.
 TEST_F(SweepProgramTest, FileAndEditMenusFirstHalf)
 {
     Begin("", nullptr);
@@ -48,7 +50,16 @@ TEST_F(SweepProgramTest, FileAndEditMenusFirstHalf)
 TEST_F(SweepProgramTest, FileAndEditMenusSecondHalf)
 {
     Begin("", nullptr);
-    Sweep([] { return Share(FrameItems({"File", "Edit"}), 1, 2); });
+    Sweep([] {
+        std::vector<SweepItem> items = Share(FrameItems({"File", "Edit"}), 1, 2);
+        SweepItem exit = {FRAME_ITEM, 9898, 0, "", "a clone of a.png, a.png undone to its file, then File > Exit", 0, 0};
+        std::vector<SweepItem> undo = KeyItems([](const KeyRow& row) { return !strcmp(row.Handler, "KeyUndoOne"); });
+        exit.Before = {{VIEW_ITEM, 9887, 0, "", "View menu of a.png > Clone Image", 0, 1},
+                       {CLICK_VIEW, 0, 0, "a.png", "a click in a.png's view", 0, 0}};
+        for (int twice = 0; twice < 2 && !undo.empty(); twice++) exit.Before.push_back(undo[0]);
+        items.push_back(exit);
+        return items;
+    });
 }
 
 // The time line, the exposure sheet and the caddy open while the menus are swept; Generate is
@@ -173,14 +184,17 @@ TEST_F(SweepProgramTest, LayerControlBoxesAndLayerKeysOnALayeredPicture)
     });
 }
 
-// In Draw First, where the shifted function keys run their scripts (each brightens the area),
-// with a film: the view's menu, and the key table in two halves.
+// In Draw First, where the shifted function keys run their scripts (each but the last brightens
+// the area, the last inverts it), with a film: the view's menu, and the key table in two
+// halves; in the first, with the area drawn on a.png, the last key's script in c.png's view,
+// which works all of c.png.
 static void FunctionKeyScripts(std::string* sections)
 {
     PutFileBytes(ScratchFolder() + "\\bright.lvs", "10 X = BRIGHT(40)\n");
+    PutFileBytes(ScratchFolder() + "\\invert.lvs", "10 X = NEGATIVE(0, 1, 1, 1, 0)\n");
     *sections = "[FKeys]\n";
     for (int k = 1; k <= 9; k++)
-        *sections += "F" + std::to_string(k) + "=bright.lvs\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
+        *sections += "F" + std::to_string(k) + (k < 9 ? "=bright.lvs" : "=invert.lvs") + "\nPF" + std::to_string(k) + "=" + ScratchFolder() + "\n";
 }
 
 TEST_F(SweepProgramTest, ViewMenuWithAFilmAndKeyScripts)
@@ -199,7 +213,18 @@ TEST_F(SweepProgramTest, KeysFirstHalfWithAFilmAndKeyScripts)
 {
     FunctionKeyScripts(&Sections);
     Begin("WorkMethod=1\n", FilmState);
-    Sweep([] { return Share(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 0, 2); });
+    Sweep([] {
+        std::vector<SweepItem> items = Share(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; }), 0, 2);
+        SweepItem script = {KEY_ITEM, VK_F9, 1, "", "key Shift+F9 (its script) in c.png's view, the area drawn on a.png", 0, 0};
+        for (const SweepItem& key : KeyItems([](const KeyRow& row) { return row.Key == VK_F9 && row.Context == KEYCTX_ANY; }))
+            if (key.Held == 1) script.Handler = key.Handler;
+        script.Before = {{CLICK_VIEW, 0, 0, "c.png", "a click in c.png's view", 0, 0}};
+        script.Live = LIVE_CHANGED;
+        script.Whole = 1;
+        script.May = "{active}: undo levels";
+        items.push_back(script);
+        return items;
+    });
 }
 
 TEST_F(SweepProgramTest, KeysSecondHalfWithAFilmAndKeyScripts)

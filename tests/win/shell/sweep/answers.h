@@ -167,29 +167,98 @@ inline std::vector<HWND> ThreadDialogs()
     return list.Found;
 }
 
-// The dialogs whose default answer is given over a change typed into a field, as a user
-// types before pressing OK: what a dialog does with a change shows only then.
-struct TypedRow {
-    const char* Caption;
-    int Id;
-    const char* Text;
-};
-const TypedRow Typed[] = {
-    // caption                     field            text
-    {"Change Image Information",   IDC_CHG_AUTHOR,  "swept"},
+// Whether the dialog is one of the program's own (its procedure lies in the program), not a
+// system box or a common dialog.
+inline bool OwnDialog(HWND dialog)
+{
+    LONG_PTR proc = GetWindowLongPtrA(dialog, DWLP_DLGPROC);
+    HMODULE module = nullptr;
+    if (!proc || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                     (LPCSTR)proc, &module))
+        return false;
+    return module == GetModuleHandleA(nullptr);
+}
+
+// One control given another value as a user gives it: a number typed one higher (a text
+// gets a letter more), a check box turned over, the next radio button of its group, the next
+// row of a list, the next step of a slider. 1 when it took one.
+inline int ChangeControl(HWND dialog, HWND c)
+{
+    std::string kind = ClassOf(c);
+    LONG style = GetWindowLongA(c, GWL_STYLE);
+    int id = GetDlgCtrlID(c);
+    if (!_stricmp(kind.c_str(), "Edit")) {
+        if (style & ES_READONLY) return 0;
+        std::string text = Caption(c);
+        char* end = nullptr;
+        long n = strtol(text.c_str(), &end, 10);
+        std::string typed = !text.empty() && end && !*end ? std::to_string(n + 1) : text + "q";
+        SetFocus(c);
+        SetWindowTextA(c, typed.c_str());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)c);
+        return 1;
+    }
+    if (!_stricmp(kind.c_str(), "Button")) {
+        LONG type = style & 0x0F;
+        bool check = type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTO3STATE || type == BS_3STATE;
+        bool radio = (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) && SendMessageA(c, BM_GETCHECK, 0, 0) != BST_CHECKED;
+        if (radio) {
+            // Only the radio button after the checked one of its group.
+            HWND before = GetNextDlgGroupItem(dialog, c, TRUE);
+            if (!before || before == c || SendMessageA(before, BM_GETCHECK, 0, 0) != BST_CHECKED) return 0;
+        }
+        if (!check && !radio) return 0;
+        SendMessageA(c, BM_CLICK, 0, 0);
+        return 1;
+    }
+    bool combo = !_stricmp(kind.c_str(), "ComboBox"), list = !_stricmp(kind.c_str(), "ListBox");
+    if (combo || list) {
+        if (list && (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return 0;
+        int count = (int)SendMessageA(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        if (count < 2) return 0;
+        int now = (int)SendMessageA(c, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+        // A list of the pictures chooses which one the dialog works on: the one it proposes stays.
+        char row[300] = "";
+        if (SendMessageA(c, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, now >= 0 ? now : 0, 0) < (LRESULT)sizeof row)
+            SendMessageA(c, combo ? CB_GETLBTEXT : LB_GETTEXT, now >= 0 ? now : 0, (LPARAM)row);
+        for (int32_t i = 0; i < ImageCount; i++)
+            if (ImageList[i] && row[0] && strstr(row, ImageList[i]->Name)) return 0;
+        SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, (now + 1) % count, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), (LPARAM)c);
+        return 1;
+    }
+    if (!_stricmp(kind.c_str(), "msctls_trackbar32")) {
+        LRESULT pos = SendMessageA(c, TBM_GETPOS, 0, 0), high = SendMessageA(c, TBM_GETRANGEMAX, 0, 0);
+        SendMessageA(c, TBM_SETPOS, TRUE, pos < high ? pos + 1 : pos - 1);
+        SendMessageA(dialog, (style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)c);
+        return 1;
+    }
+    return 0;
+}
+
+struct ControlList {
+    std::vector<HWND> Found;
 };
 
-// The field clicked into, the text typed, and the focus moved on to the default button.
+inline BOOL CALLBACK TakeControl(HWND c, LPARAM lParam)
+{
+    if (IsWindowVisible(c) && IsWindowEnabled(c)) ((ControlList*)lParam)->Found.push_back(c);
+    return TRUE;
+}
+
+// Before a default answer, every field of the program's own dialog is given another value, as
+// a user changes what a dialog shows before pressing OK: what a dialog does with a change shows
+// only then. The focus then moves on to the default button. The controls come from the dialog.
 inline void TypeOver(HWND dialog)
 {
-    for (const TypedRow& row : Typed) {
-        HWND field = GetDlgItem(dialog, row.Id);
-        if (Caption(dialog) != row.Caption || !field) continue;
-        SetFocus(field);
-        SetWindowTextA(field, row.Text);
-        HWND button = DefaultButton(dialog);
-        if (button) SetFocus(button);
-    }
+    if (!OwnDialog(dialog)) return;
+    ControlList controls;
+    EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
+    int changed = 0;
+    for (HWND c : controls.Found)
+        if (IsWindow(c) && IsWindow(dialog)) changed += ChangeControl(dialog, c);
+    HWND button = IsWindow(dialog) ? DefaultButton(dialog) : nullptr;
+    if (changed && button) SetFocus(button);
 }
 
 // One step of answering the dialog: the pass's answer first, then Cancel, No, Escape, the

@@ -213,11 +213,12 @@ inline void SweepProgramTest::CheckWholePictureRun(const SweepItem& item, int pa
 
 // With the area drawn on the active picture, Negative run next changes exactly the pixels
 // it changed before the item, its soft edge included.
-inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass)
+inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass, bool always)
 {
-    // An area state in which the run was seen to change those pixels is still in force.
+    // An area state in which the run was seen to change those pixels is still in force (but
+    // where what the item left beside the area record, its options, may steer the run).
     std::string area = AreaState();
-    if (Verified.count(area)) return;
+    if (Verified.count(area) && !always) return;
     int32_t view = ViewIndexFromWindow(BaseActive);
     int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
     std::string marks = NegativeMarks(BaseActive);
@@ -255,6 +256,191 @@ inline void SweepProgramTest::CheckFiles(const SweepItem& item, int pass)
         ++f;
     }
     Listed = after;
+}
+
+
+// ---- The one record, before and after ----
+
+// Whether the entry matches one of the '|'-separated patterns ('*' any text, case as given).
+inline bool SweepProgramTest::Matches(const std::string& key, const std::string& patterns)
+{
+    std::function<bool(const char*, const char*)> glob = [&glob](const char* p, const char* k) {
+        if (!*p) return !*k;
+        if (*p == '*') return glob(p + 1, k) || (*k && glob(p, k + 1));
+        return *k == *p && glob(p + 1, k + 1);
+    };
+    for (size_t at = 0; at <= patterns.size();) {
+        size_t bar = patterns.find('|', at);
+        if (bar == std::string::npos) bar = patterns.size();
+        if (bar > at && glob(patterns.substr(at, bar - at).c_str(), key.c_str())) return true;
+        at = bar + 1;
+    }
+    return false;
+}
+
+// What the item declares it may change: what every item may, its rule's kinds of change, an
+// operation's own, and its own entries.
+inline std::string SweepProgramTest::MayOf(const SweepItem& item) const
+{
+    std::string may = EveryItemMay;
+    const ItemRule* rule = RuleOf(item);
+    for (const SetsEntries& e : SetsMay)
+        if (rule && (rule->Sets & e.Sets)) may += std::string("|") + e.Entries;
+    if (IsOperationItem(item)) may += std::string("|") + OperationMay;
+    for (const DeclaredRow& d : Declared)
+        if (Matches(item.Name, d.Name)) may += std::string("|") + d.Entries;
+    if (!item.May.empty()) may += "|" + item.May;
+    return may;
+}
+
+// The owner of an entry: the text before its ": ".
+inline std::string OwnerOf(const std::string& key)
+{
+    size_t colon = key.find(": ");
+    return colon == std::string::npos ? key : key.substr(0, colon);
+}
+
+// Every entry of the record that the item changed and does not declare fails, named; a picture
+// whose fields or pixels changed as declared raised its change count, unless Undo or Redo
+// took its levels.
+inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, bool asked, bool toggled, const Snapshot& was,
+                                             const Snapshot& now)
+{
+    std::string may = MayOf(item);
+    // A question or dialog answered by its default does what it asks: a save writes files of
+    // the folder (each judged by what it holds), an OK keeps the dialog's settings.
+    if (pass == PASS_DEFAULT && asked) may += std::string("|") + DefaultAnswerMay;
+    // A view clicked while a question was open is made active.
+    if (Answers.MeanwhileActed) may += "|view: active";
+    // A choice of the menu that sets its check mark sets its setting or option.
+    if (toggled) may += "|setting *|area tools: *";
+    auto active = was.find("view: active");
+    std::string activeKey = active == was.end() ? "none" : active->second;
+    size_t layer = activeKey.find(" layer ");
+    if (layer != std::string::npos) activeKey.resize(layer);
+    std::set<std::string> owners;
+    for (const auto& e : was) owners.insert(OwnerOf(e.first));
+    const ItemRule* rule = RuleOf(item);
+    bool undo = rule && (rule->Sets & SETS_UNDO);
+    std::set<std::string> uncounted;
+    int told = 0;
+    for (const SnapshotChange& c : Differences(was, now)) {
+        std::string owner = OwnerOf(c.Key);
+        bool came = !owners.count(owner);
+        std::string patterns = may;
+        bool levels = c.Key.size() > 13 && c.Key.compare(c.Key.size() - 13, 13, ": undo levels") == 0;
+        for (const char* token : {"{active picture}", "{active}", "{new window}", "{new picture}"}) {
+            std::string with;
+            if (!strcmp(token, "{active picture}")) with = levels ? "" : activeKey + "*";
+            else if (!strcmp(token, "{active}")) with = activeKey + "*";
+            else if (!strcmp(token, "{new window}")) with = came ? "window *|view of *" : "";
+            else with = came ? "picture *" : "";
+            for (size_t at; (at = patterns.find(token)) != std::string::npos;) patterns.replace(at, strlen(token), with);
+        }
+        bool ofPicture = c.Key.compare(0, 8, "picture ") == 0 && !came;
+        if (ofPicture && c.Key.find(": undo levels") == std::string::npos && c.Key.find(": ChangeCount") == std::string::npos &&
+            c.Key.find(": LockCount") == std::string::npos && c.Key.find(": Undone") == std::string::npos)
+            uncounted.insert(owner);
+        if (Matches(c.Key, patterns)) continue;
+        // A picture that came is shown in the view made active; a setting that follows the
+        // user (a folder, a recent file, a window's place) follows them.
+        if (c.Key == "view: active" && !owners.count(c.Now)) continue;
+        if (c.Key.compare(0, 8, "setting ") == 0 && (c.Now.find(":\\") != std::string::npos) &&
+            (c.Was.empty() || c.Was.find(":\\") != std::string::npos))
+            continue;
+        if (told++ < 6)
+            Fail(item, pass, "changed " + c.Key + " from " + Brief(c.Was) + " to " + Brief(c.Now) + ", which the item does not declare");
+    }
+    // Declared changes are judged too: a picture changed raised its count.
+    for (const std::string& owner : uncounted) {
+        auto a = was.find(owner + ": ChangeCount"), b = now.find(owner + ": ChangeCount");
+        if (a == was.end() || b == now.end() || undo) continue;
+        if (atoi(b->second.c_str()) > atoi(a->second.c_str())) continue;
+        // A layer's change counts on its master and the other way round.
+        std::string family = owner.substr(0, owner.find(" layer "));
+        bool rose = false;
+        // (a layer that came counts when it is marked).
+        for (const auto& e : now)
+            if (e.first.compare(0, family.size(), family) == 0 && e.first.size() > 13 &&
+                e.first.compare(e.first.size() - 13, 13, ": ChangeCount") == 0 &&
+                atoi(e.second.c_str()) > (was.count(e.first) ? atoi(was.at(e.first).c_str()) : 0))
+                rose = true;
+        if (rose) continue;
+        // A save makes the file the picture: its count goes to 0 with the file written.
+        std::string changed;
+        for (const SnapshotChange& c : Differences(was, now))
+            if (OwnerOf(c.Key) == owner && c.Key.find(": ChangeCount") == std::string::npos) changed += (changed.empty() ? "" : ", ") + c.Key.substr(owner.size() + 2);
+        bool saved = b->second == "0" && changed.find("FileName") != std::string::npos;
+        if (!saved && !changed.empty() && changed != "LockCount")
+            Fail(item, pass, "changed " + changed + " of " + owner + " without raising its change count (" + a->second + " before, " +
+                                 b->second + " after)");
+    }
+}
+
+// A file of the test's folder that the item wrote holds what the picture of that file was
+// before the item (a question's Yes saved the picture it named); the files of no picture the
+// item named are judged by the record (they may not change).
+inline void SweepProgramTest::CheckSavedFiles(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now,
+                                               const std::vector<PictureState>& before)
+{
+    for (const SnapshotChange& c : Differences(was, now)) {
+        if (c.Key.compare(0, 5, "file ") != 0 || c.Now == "(gone)") continue;
+        std::string name = c.Key.substr(5);
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+        for (const PictureState& b : before) {
+            std::string file = Lower(b.FileName);
+            if (b.Kind == 1 || file.size() < name.size() || file.compare(file.size() - name.size(), name.size(), name) != 0 ||
+                file[file.size() - name.size() - 1] != '\\')
+                continue;
+            std::string path = ScratchFolder() + "\\" + name;
+            ImageRecord* read = ReadPng(path.c_str());
+            std::string pixels = read ? programrun::Pixels(read) : "";
+            bool same = read && read->Width == b.Width && read->Height == b.Height && pixels == b.Bytes;
+            if (read) ImageDestroy(read);
+            if (!same)
+                Fail(item, pass, "wrote " + name + ", which now holds other pixels than \"" + b.Name + "\" had before the item");
+        }
+    }
+}
+
+// The private bytes after the item, less the freed blocks the memory manager keeps for reuse,
+// are no more than 4 MB above the part's settled level (the most seen after any item before it).
+inline void SweepProgramTest::CheckItemMemory(const SweepItem& item, int pass, uint64_t before)
+{
+    const uint64_t bound = 4ull << 20;
+    uint64_t now = HeldBytes();
+    ++Runs[item.Name];
+    if (Settled && now > Settled + bound)
+        Fail(item, pass, "left the private bytes " + std::to_string((now - Settled) >> 10) + " KB above the part's settled level (" +
+                             std::to_string(Settled >> 10) + " KB; " + std::to_string(before >> 10) + " KB before the item)");
+    if (now > Settled) Settled = now;
+}
+
+inline uint64_t SweepProgramTest::HeldBytes()
+{
+    uint64_t bytes = PrivateBytes(), kept = MemKeptBytes();
+    return bytes > kept ? bytes - kept : 0;
+}
+
+// The active picture of the start of the item changed in every pixel: a script run in a view
+// with no area of that picture's own works all of it.
+inline void SweepProgramTest::CheckWorkedWhole(const SweepItem& item, int pass, const Snapshot& was, const Snapshot&)
+{
+    auto active = was.find("view: active");
+    ImageRecord* image = nullptr;
+    for (int32_t i = 0; i < ImageCount && active != was.end(); i++)
+        if (ImageList[i] && PictureKey(ImageList[i]) == active->second) image = ImageList[i];
+    const PictureState* before = nullptr;
+    for (const PictureState& b : LastBefore)
+        if (b.Record == image) before = &b;
+    if (!image || !before) return;
+    std::string now = programrun::Pixels(image);
+    if (now.size() != before->Bytes.size()) return;
+    size_t kept = 0, pixels = now.size() / 4;
+    for (size_t p = 0; p < pixels; p++) kept += memcmp(&now[p * 4], &before->Bytes[p * 4], 3) == 0;
+    if (kept)
+        Fail(item, pass, "left " + std::to_string(kept) + " of the " + std::to_string(pixels) + " pixels of " + active->second +
+                             " as they were, where with no area of its own the whole picture is worked");
 }
 
 }  // namespace sweep

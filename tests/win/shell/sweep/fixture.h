@@ -5,6 +5,7 @@
 #include "tests/win/shell/sweep/files.h"
 #include "tests/win/shell/sweep/state.h"
 #include "tests/win/shell/sweep/answers.h"
+#include "tests/win/shell/sweep/snapshot.h"
 
 namespace sweep {
 
@@ -83,8 +84,16 @@ protected:
     static void RunNegative(HWND window, int32_t view, int all);
     static std::string Describe(const std::string& marks, int32_t width);
     void CheckWholePictureRun(const SweepItem& item, int pass);
-    void CheckAreaKept(const SweepItem& item, int pass);
+    void CheckAreaKept(const SweepItem& item, int pass, bool always = false);
     void CheckFiles(const SweepItem& item, int pass);
+    std::string MayOf(const SweepItem& item) const;
+    static bool Matches(const std::string& key, const std::string& patterns);
+    void CheckSnapshot(const SweepItem& item, int pass, bool asked, bool toggled, const Snapshot& was, const Snapshot& now);
+    void CheckSavedFiles(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now,
+                         const std::vector<PictureState>& before);
+    void CheckItemMemory(const SweepItem& item, int pass, uint64_t before);
+    static uint64_t HeldBytes();
+    void CheckWorkedWhole(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now);
 
     // ---- Back to the start ----
 
@@ -146,6 +155,7 @@ protected:
     std::map<std::string, FileEntry> Listed;   // the watched folders' files at the last walk
     WatchGate Gate;
     std::vector<PictureState> Base;
+    std::vector<PictureState> LastBefore;   // the pictures as the item being judged found them
     HWND BaseActive = nullptr;
     HWND BaseFocus = nullptr;   // the window with the keyboard at the start
     ImageRecord* BaseActiveImage = nullptr;
@@ -162,6 +172,8 @@ protected:
     int16_t BaseMethod = 0, BaseAreaTool = 0;
     AreaOptions BaseOptions = {};
     std::vector<std::pair<std::string, uint64_t>> Memory;   // the private bytes after each item, by item
+    uint64_t Settled = 0;   // the part's settled private bytes: the most seen after an item so far
+    std::map<std::string, int> Runs;   // how often each item ran in the part
 };
 
 }  // namespace sweep

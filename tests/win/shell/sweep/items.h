@@ -2,6 +2,7 @@
 // rules that say what an item may change and which passes leave it out.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ namespace sweep {
 
 // ---- What is swept ----
 
-enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, STATUS_ITEM, ELSEWHERE };
+enum ItemKind { FRAME_ITEM, VIEW_ITEM, KEY_ITEM, LAYER_BUTTON, LAYER_BOX, TOOL_BUTTON, MANAGER_ITEM, STATUS_ITEM, ELSEWHERE, CLICK_VIEW };
 
 struct ClassSearch {
     const char* Name;
@@ -131,6 +132,11 @@ struct SweepItem {
     int Context;         // keys: KeyContext of the row; tool buttons: ToolWindowIndex
     int OfChanged;       // view items: on the view of the changed picture, a.png, not the active one
     unsigned Live = LIVE_FIRST;   // the states whose menus offered it
+    // A door of more than one step: the steps before the last, run first and not judged; the
+    // item is the last step, judged against the state they left.
+    std::vector<SweepItem> Before = {};
+    std::string May = "";   // entries of the snapshot it may change besides its rule's (see Declared)
+    int Whole = 0;       // 1: it works every pixel of the active picture (a script with no area of that picture's)
 };
 
 // What a command may change of what the checks hold still.
@@ -209,6 +215,75 @@ const ItemRule Rules[] = {
     {FRAME_ITEM, 613,   613,   nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
     {TOOL_BUTTON, 6410, 6410,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
     {TOOL_BUTTON, 6442, 6442,  nullptr,                SETS_SETTINGS,      0,            "the sequence controls propose the output type's extension"},
+};
+// clang-format on
+
+// What each kind of change a rule names lets an item change of the snapshot: '|'-separated
+// entries, '*' standing for any text; "{active}" is the active picture (its layers too) as the
+// item found it, "{new picture}" and "{new window}" the entries of a picture or window that came.
+struct SetsEntries {
+    unsigned Sets;
+    const char* Entries;
+};
+const SetsEntries SetsMay[] = {
+    {SETS_ACTIVE_VIEW, "view: active"},
+    {SETS_AREA, "area: *"},
+    {SETS_METHOD, "working method|setting LumQv/WorkMethod"},
+    {SETS_AREA_TOOL, "area tools: *"},
+    {SETS_OPERATION, "operation: current"},
+    {SETS_AREA_OPTION, "area tools: *"},
+    {SETS_SETTINGS, "setting *"},
+    {SETS_UNDO, "picture *: pixels|picture *: undo levels|picture *: ChangeCount|picture *: Undone|picture *: Width|picture *: Height"},
+};
+
+// What every item may change: the active picture but for its undo levels ("{active picture}";
+// its count is judged), where the keyboard is (the checks of the keyboard judge it), and what a
+// command opens, which the sweep closes: a new window, a new picture.
+const char* const EveryItemMay =
+    "{active picture}|keyboard: with|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*";
+// What a question's default answer may change besides: the files of the folder (a save; each
+// file of a picture is judged by what it holds), the settings its dialog keeps, the active
+// picture saved (its undo levels among them).
+const char* const DefaultAnswerMay = "file *|setting *|{active}: *";
+// An operation changes the active picture and its undo levels, and keeps its own settings.
+const char* const OperationMay = "{active}: *|operation *: settings|operation: current|setting *";
+
+// The entries items may change besides their rules' kinds of change, by the item's name as a
+// report gives it ('*' any text): what the windows, menus and keys are for.
+struct DeclaredRow {
+    const char* Name;
+    const char* Entries;
+};
+
+// clang-format off
+const DeclaredRow Declared[] = {
+    // item                                  entries
+    {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of *"},
+    {"TimeLine > *",                         "time line: *"},
+    {"TimeLine > Generate",                  "picture *: undo levels|view of *"},
+    {"TimeLine > Sequence controls*",        "time line: *|exposure sheet: *"},
+    {"key * (KeySequenceControls)",          "time line: *|exposure sheet: *"},
+    {"key 0x0D (KeyEnter)",                  "time line: *|operation *: settings"},
+    {"Time Line > *",                        "time line: *|operation *: settings"},
+    {"Time Line > Generate *",               "picture *: undo levels|view of *"},
+    {"Trend > *",                            "time line: *|operation *: settings"},
+    {"Exposure Sheet > *",                   "exposure sheet: *|time line: frames"},
+    {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
+    {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
+    {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
+    {"Status Bar > * during TimeLine > Generate", "picture *: undo levels|view of *|time line: changed"},
+    {"key * (KeyTimeLine*)",                 "time line: *"},
+    {"key * (KeyClearLevelTrack)",           "time line: *"},
+    {"key * (KeyFunctionScript)",            "{active}: undo levels|operation *: settings|area: *"},
+    {"key * (KeyExecute)",                   "{active}: undo levels|area: *"},
+    {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
+    {"Operations > *",                       "area: *|view of *|operation: *"},
+    {"key * (KeyZoom*Tool)",                 "mouse: captured by"},
+    {"Op Bar > button 9722 *",               "mouse: captured by"},
+    {"View menu*",                           "view of *|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
+    {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},
+    {"Layer Control > Attach",               "picture *"},
+    {"Image Manager > *",                    "window tv_class*: caption"},
 };
 // clang-format on
 

@@ -114,6 +114,9 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
         } else {
             SendMessageA(PaneOf(m), WM_COMMAND, (WPARAM)item.Id, 0);
         }
+    } else if (item.Kind == CLICK_VIEW) {
+        // The view of the picture of that file clicked, as a user makes it active.
+        if (!ClickView(ViewOfFile(ScratchFolder() + "\\" + item.Handler))) return false;
     } else if (item.Kind == VIEW_ITEM) {
         HWND view = item.OfChanged ? ViewOfFile(PathA()) : (HWND)ActiveViewWindow;
         if (view) SendMessageA(view, WM_SYSCOMMAND, (WPARAM)item.Id, 0);
@@ -144,7 +147,17 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     const ItemRule* rule = RuleOf(item);
     if (rule && (rule->Skipped & pass)) return 0;
     unsigned sets = rule ? rule->Sets : 0;
+    uint64_t bytesBefore = HeldBytes();
+    // The steps of a door before its last are its setting, not judged.
+    if (!item.Before.empty()) {
+        ArmAnswers(pass);
+        for (const SweepItem& step : item.Before) Run(step, pass);
+        Settle(8000);
+        DisarmAnswers();
+    }
+    Snapshot was = TakeSnapshot();
     std::vector<PictureState> before = Pictures();
+    LastBefore = before;
     std::set<HWND> tops = TopWindows();
     SettingsSnapshot settings = TakeSettings();
     UINT checked = item.Kind == FRAME_ITEM ? GetMenuState(GetMenu(FrameWindow), (UINT)item.Id, MF_BYCOMMAND) & MF_CHECKED : 0;
@@ -199,11 +212,21 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     if (!(sets & SETS_ACTIVE_VIEW) && !Answers.MeanwhileActed && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
         Fail(item, pass, "activated another view");
     CheckFiles(item, pass);
+    Snapshot now = TakeSnapshot();
+    CheckSnapshot(item, pass, (did & ASKED) != 0, checked != checkedNow, was, now);
+    if (item.Whole) CheckWorkedWhole(item, pass, was, now);
+    CheckSavedFiles(item, pass, was, now, before);
+    if (Trace())
+        for (const SnapshotChange& c : Differences(was, now))
+            fprintf(Trace(), "  ~ %s: %s -> %s\n", c.Key.c_str(), Brief(c.Was).c_str(), Brief(c.Now).c_str());
     if (item.Kind == MANAGER_ITEM) CheckManagerFiles(item, pass);
     if (!keyboard && FrameWindow && IsWindow(FrameWindow))
         Fail(item, pass, "left no window with the keyboard as it ended");
     else
         CheckKeyAnswered(item, pass, tops);
+    // An option of the area tools chosen with an area drawn leaves the next run within that area
+    // as it was: tried before the options are put back.
+    if (pass == PASS_CHANGED && (sets & SETS_AREA_OPTION) && !(sets & SETS_AREA)) CheckAreaKept(item, pass, true);
     // What the command opened goes and its settings come back; then the next operation is tried.
     CloseNewWindows();
     PutSettingsBack(settings);
@@ -223,6 +246,8 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
                 pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
                 (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
+    CheckItemMemory(item, pass, bytesBefore);
+    if (Trace()) fprintf(Trace(), "  bytes %llu KB\n", (unsigned long long)(HeldBytes() >> 10));
     Memory.push_back({"[" + std::string(pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default") +
                           "] " + item.Name,
                       PrivateBytes()});

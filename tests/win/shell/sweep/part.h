@@ -30,6 +30,8 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     if (Trace()) fprintf(Trace(), "== %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DWORD started = GetTickCount();
     Memory.clear();
+    Settled = 0;
+    Runs.clear();
     // The default answers differ from Cancel only where a box or dialog came up. Every item
     // runs again with a.png active, changed with undo levels, but an operation that did
     // nothing with b.png active or only changed its pixels in place, counted, with no box
@@ -62,7 +64,7 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
             bool known = false;
             for (SweepItem& item : items)
                 if (item.Kind == more.Kind && item.Id == more.Id && item.Held == more.Held && item.Context == more.Context &&
-                    item.OfChanged == more.OfChanged) {
+                    item.OfChanged == more.OfChanged && item.Before.size() == more.Before.size()) {
                     item.Live |= LIVE_CHANGED;
                     known = true;
                 }
