@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/timeline.h"
 #include "core/image.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
