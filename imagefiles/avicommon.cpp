@@ -53,12 +53,16 @@ static bool AviPaletteIsDefault(void)
 static uint8_t* AviRenderFrame(ImageRecord* image, int32_t depth, int32_t laterFrame)
 {
     int32_t kind = depth == 24 ? 0 : ChooseColors == RENDER_PAL_GREY ? 2 : 1;
+    uint8_t* planes[3] = {OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue};
+    if (!laterFrame)
+        return RenderImageOwnColors(image, planes[0], planes[1], planes[2], kind, ChooseColors, Ordered, 1,
+                                    DitherAmount);
+    // A later frame takes no colours of its own: the stream keeps the first frame's table.
     int32_t choice = ChooseColors;
-    if (laterFrame && kind == 1 && OutputPalette.Red &&
+    if (kind == 1 && planes[0] &&
         (choice == RENDER_PAL_CHOOSE || (choice == RENDER_PAL_DEFAULT && !AviPaletteIsDefault())))
         choice = RENDER_PAL_CALLER;
-    return RenderImageOwnColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, kind, choice,
-                                Ordered, 1, DitherAmount);
+    return RenderImageColors(image, planes[0], planes[1], planes[2], kind, choice, Ordered, 1, DitherAmount);
 }
 
 // The colour table from the output palette and the render's rows bottom-up, behind the

@@ -201,4 +201,5 @@ TEST_F(PaletteResaveTest, OpenedPalettePicturesSaveAsTheyWere)
         bool keepsAlpha = s.Type == FILETYPE_GIF || (s.Type == FILETYPE_PNG && s.Depth == SAVEDEPTH_ALPHA);
         EXPECT_EQ(Differences(theirs[s.Fixture], seen, keepsAlpha), 0u) << fixtures[s.Fixture] << ": " << s.What;
     }
+    RunTool("rm -r '" + folder + "'");
 }

@@ -9,6 +9,8 @@
 
 #include "core/image.h"
 #include "imagefiles/filesettings.h"
+#include "imagefiles/flic.h"
+#include "imagefiles/gif.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/mng.h"
 #include "imagefiles/readers.h"
@@ -73,14 +75,15 @@ size_t RgbaDifferences(const Bytes& a, const Bytes& b)
     return RgbDifferences(a, 4, b, 4);
 }
 
-// A 29 x 11 picture of count colours, each a distinct mix, one after another along the rows.
-ImageRecord* PictureOf(int32_t count)
+// A width x 11 picture of count colours, each a distinct mix, one after another along the rows
+// from colour start on.
+ImageRecord* PictureOf(int32_t count, int32_t start = 0, int32_t width = 29)
 {
-    ImageRecord* image = ImageCreate(29, 11, "palette picture");
+    ImageRecord* image = ImageCreate(width, 11, "palette picture");
     if (!image || ImageLock(image)) return image;
     for (int32_t y = 0; y < 11; y++)
-        for (int32_t x = 0; x < 29; x++) {
-            int32_t k = (x + y * 29) % count;
+        for (int32_t x = 0; x < width; x++) {
+            int32_t k = start + (x + y * width) % count;
             uint8_t* p = ImagePixel(image, x, y);
             if (count == 2) {
                 p[0] = 0, p[1] = k ? 255 : 0, p[2] = k ? 0 : 255;   // blue and green
@@ -148,4 +151,52 @@ TEST_F(PaletteWritersTest, PicturesThatFitAreWrittenInTheirOwnColours)
         EXPECT_EQ(image->LockCount, 0);
         ImageDestroy(image);
     }
+}
+
+// Animations: each frame whose colours fit keeps them, where the frames' colours differ from
+// one another (FLIC and GIF frames carry their palettes, MNG frames their own PLTE), as ffmpeg
+// (FLIC), Pillow (GIF) and ImageMagick (MNG) decode the frames. Pillow shows every FLIC frame
+// in the first frame's palette, whatever palette chunks follow.
+TEST_F(PaletteWritersTest, AnimationFramesKeepTheirOwnColours)
+{
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert") || !HaveTool("/usr/bin/ffmpeg"))
+        GTEST_SKIP() << "ffmpeg, Pillow and ImageMagick judge";
+    const int32_t starts[3] = {0, 100, 30};
+    std::vector<ImageRecord*> frames;
+    std::vector<Bytes> want;
+    for (int32_t start : starts) {
+        frames.push_back(PictureOf(60, start, 32));   // ffmpeg takes FLIC rows of a width of 4 n
+        want.push_back(ImageRgba(frames.back()));
+    }
+    for (int32_t choose : {0, 2}) {
+        ChooseColors = choose;
+        SCOPED_TRACE("palette " + std::to_string(choose));
+        std::string flc = Temp(".flc"), gif = Temp(".gif"), mng = Temp(".mng");
+        TimeLineModel.FrameCount = 3;
+        for (int32_t k = 0; k < 3; k++) ASSERT_EQ(WriteFlicFrame(frames[k], flc.c_str(), k), 0) << k;
+        ASSERT_EQ(GifAnimOpen(3, 32, 11, gif.c_str(), 10, 0), 0);
+        for (int32_t k = 0; k < 3; k++) ASSERT_EQ(GifAnimWriteFrame(frames[k], k), 0) << k;
+        ASSERT_EQ(GifAnimClose(), 0);
+        ASSERT_EQ(MngOpen(3, 32, 11, mng.c_str(), 10, 0, 0), 0);
+        for (int32_t k = 0; k < 3; k++) ASSERT_EQ(MngWriteFrame(frames[k], k, 0), 0) << k;
+        MngClose();
+        int32_t w, h;
+        std::vector<Bytes> seen;
+        ASSERT_TRUE(FfmpegFrames(flc, 32, 11, &seen));
+        ASSERT_GE(seen.size(), 3u);
+        for (int32_t k = 0; k < 3; k++) EXPECT_EQ(RgbDifferences(seen[k], 3, want[k], 4), 0u) << "FLC " << k;
+        ASSERT_TRUE(PillowFrames(gif, 0, &w, &h, &seen));
+        ASSERT_EQ(seen.size(), 3u);
+        for (int32_t k = 0; k < 3; k++) EXPECT_EQ(RgbaDifferences(seen[k], want[k]), 0u) << "GIF " << k;
+        std::string pattern = mng + "-f%d.png";
+        ASSERT_EQ(RunTool("/usr/bin/convert '" + mng + "' '" + pattern + "'"), 0);
+        for (int32_t k = 0; k < 3; k++) {
+            std::string png = mng + "-f" + std::to_string(k) + ".png";
+            Bytes seen;
+            ASSERT_TRUE(Decode(JUDGE_PILLOW, png, &seen)) << k;
+            EXPECT_EQ(RgbaDifferences(seen, want[k]), 0u) << "MNG " << k;
+            remove(png.c_str());
+        }
+    }
+    for (ImageRecord* f : frames) ImageDestroy(f);
 }
