@@ -472,7 +472,7 @@ TEST_F(SaversTest, GifOfFewColoursKeepsThemExactly)
     ImageDestroy(image);
 }
 
-// Pictures of 256 colours and fewer (a grey ramp, a mix of close colours) keep every colour
+// Pictures of 256 colours and fewer (a grey ramp, a mix, close colours) keep every colour
 // exactly, as Pillow decodes the file: the colours chosen are the picture's own where they fit.
 TEST_F(SaversTest, Gif87OfAPictureThatFitsKeepsItsOwnColours)
 {
@@ -481,6 +481,11 @@ TEST_F(SaversTest, Gif87OfAPictureThatFitsKeepsItsOwnColours)
         void (*Pattern)(int32_t, int32_t, uint8_t*);
     } cases[] = {
         {"256 greys", [](int32_t x, int32_t y, uint8_t* p) { p[0] = p[1] = p[2] = (uint8_t)(x + y * 16), p[3] = 255; }},
+        {"256 mixed colours",
+         [](int32_t x, int32_t y, uint8_t* p) {
+             int32_t k = x + y * 16;
+             p[0] = (uint8_t)(k * 37 + 11), p[1] = (uint8_t)(k * 101 + 3), p[2] = (uint8_t)(255 - k), p[3] = 255;
+         }},
         {"200 close colours",
          [](int32_t x, int32_t y, uint8_t* p) {
              int32_t k = (x + y * 16) % 200;
