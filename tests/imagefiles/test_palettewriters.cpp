@@ -183,8 +183,8 @@ TEST_F(PaletteWritersTest, AnimationFramesKeepTheirOwnColours)
         int32_t w, h;
         std::vector<Bytes> seen;
         ASSERT_TRUE(FfmpegFrames(flc, 32, 11, &seen));
-        ASSERT_GE(seen.size(), 3u);
-        for (int32_t k = 0; k < 3; k++) EXPECT_EQ(RgbDifferences(seen[k], 3, want[k], 4), 0u) << "FLC " << k;
+        ASSERT_EQ(seen.size(), 4u);   // and the ring frame, back to the first frame's colours
+        for (int32_t k = 0; k < 4; k++) EXPECT_EQ(RgbDifferences(seen[k], 3, want[k % 3], 4), 0u) << "FLC " << k;
         ASSERT_TRUE(PillowFrames(gif, 0, &w, &h, &seen));
         ASSERT_EQ(seen.size(), 3u);
         for (int32_t k = 0; k < 3; k++) EXPECT_EQ(RgbaDifferences(seen[k], want[k]), 0u) << "GIF " << k;
