@@ -650,8 +650,8 @@ static uint8_t* ReduceColors(ImageRecord* image, int32_t bits)
         return nullptr;
     }
     int32_t mode = bits == 8 ? 1 : bits == 4 ? 3 : 5;
-    return RenderImageColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, mode, ChooseColors,
-                             Ordered, 1, 100);
+    return RenderImageOwnColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, mode, ChooseColors,
+                                Ordered, 1, 100);
 }
 
 static void PackIndexRow(const uint8_t* index, int32_t width, int32_t bits, uint8_t* out)

@@ -374,9 +374,11 @@ static void Checker(int32_t x, int32_t y, uint8_t* p)
     p[0] = (uint8_t)(x * 40), p[1] = (uint8_t)(y * 50), p[2] = (uint8_t)(x * y * 9), p[3] = (uint8_t)(255 - x * 20);
 }
 
-// The pixels the writer's reduction to 2, 16 or 256 colours gives (alpha as it was).
+// The pixels the writer's reduction to 2, 16 or 256 colours gives (alpha as it was): the
+// picture itself where its colours fit.
 static Bytes ReducedRgba(ImageRecord* image, int32_t bits)
 {
+    if (RgbColourCount(image) <= (1u << bits)) return ImageRgba(image);
     uint8_t planes[3][1024] = {};
     int32_t code = bits == 8 ? 1 : bits == 4 ? 3 : 5;
     uint8_t* index = RenderImageColors(image, planes[0], planes[1], planes[2], code, ChooseColors, Ordered, 0, 100);
