@@ -192,9 +192,9 @@ TEST_F(PaletteWritersTest, AnimationFramesKeepTheirOwnColours)
         ASSERT_EQ(RunTool("/usr/bin/convert '" + mng + "' '" + pattern + "'"), 0);
         for (int32_t k = 0; k < 3; k++) {
             std::string png = mng + "-f" + std::to_string(k) + ".png";
-            Bytes seen;
-            ASSERT_TRUE(Decode(JUDGE_PILLOW, png, &seen)) << k;
-            EXPECT_EQ(RgbaDifferences(seen, want[k]), 0u) << "MNG " << k;
+            Bytes frame;
+            ASSERT_TRUE(Decode(JUDGE_PILLOW, png, &frame)) << k;
+            EXPECT_EQ(RgbaDifferences(frame, want[k]), 0u) << "MNG " << k;
             remove(png.c_str());
         }
     }
