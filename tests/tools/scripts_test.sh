@@ -91,7 +91,7 @@ cat >"$dir/demo.json" <<'JSON'
 {"context": {"vector_path": "avx2"},
  "benchmarks": [
  {"name": "BM_DecodeOurs/64_mean", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "mean", "real_time": 9.0, "time_unit": "ms"},
- {"name": "BM_DecodeOurs/64_median", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 2.0, "time_unit": "ms"},
+ {"name": "BM_DecodeOurs/64_median", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 2.0, "time_unit": "ms", "label": "the reference decodes less"},
  {"name": "BM_DecodeStb/64_median", "run_name": "BM_DecodeStb/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 3000.0, "time_unit": "us"},
  {"name": "BM_DecodeStb/32_median", "run_name": "BM_DecodeStb/32", "run_type": "aggregate", "aggregate_name": "median", "real_time": 1.0, "time_unit": "ms"},
  {"name": "BM_Blend/7_median", "run_name": "BM_Blend/7", "run_type": "aggregate", "aggregate_name": "median", "real_time": 500.0, "time_unit": "ns", "vs_IM": 4.0, "Mpix/s": 12.0},
@@ -100,8 +100,8 @@ cat >"$dir/demo.json" <<'JSON'
 ]}
 JSON
 cat >"$dir/want-table" <<'TXT'
-suite  benchmark         ours    reference  its time  ratio
-demo   BM_DecodeOurs/64  2 ms    Stb            3 ms   1.50
+suite  benchmark         ours    reference  its time  ratio  note
+demo   BM_DecodeOurs/64  2 ms    Stb            3 ms   1.50  the reference decodes less
 demo   BM_Blend/7        500 ns  IM             2 us   4.00
 demo   BM_DecodeStb/32   1 ms    -                 -      -
 demo   BM_Alone          1.5 s   -                 -      -
