@@ -19,7 +19,10 @@
 // view clicked while a question was open aside); no run is left under way or paused; nothing
 // was written outside the test's folder; and a part's private bytes grow by no more than a
 // bound. Between commands the pictures, their undo levels and the views' zoom are put back,
-// from their files when a command closed or rebuilt them, and so are the settings.
+// from their files when a command closed or rebuilt them, and so are the settings; what had to
+// be put back is a finding unless the item declares it. Where a dialog's OK changed a picture's
+// record, the item runs again with each of the dialog's fields changed alone; every command the
+// program lets run during a save is given while a save runs.
 // QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
 // QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <gtest/gtest.h>
@@ -266,4 +269,28 @@ TEST_F(SweepProgramTest, OpBarStatusBarCurveWindowsTimeLineAndFilmstripOnAFilm)
         for (const SweepItem& item : StatusItems()) items.push_back(item);
         return items;
     });
+}
+
+// Every menu item and key whose command the program lets run while a save is under way, each
+// given while File > Save Image writes the active picture: what it changes is after the save
+// took its copy, so it counts as a change (or it is refused).
+static const std::vector<std::string> EveryMenu = {"File",       "Edit",       "TimeLine", "Display", "Settings", "Area",
+                                                   "Filmstrip", "Operations", "Plug-Ins", "Window",  "Extras",   "Help"};
+
+TEST_F(SweepProgramTest, MenusDuringASaveFirstHalf)
+{
+    Begin("", nullptr);
+    Sweep([] { return Share(DuringSaveItems(FrameItems(EveryMenu)), 0, 2); });
+}
+
+TEST_F(SweepProgramTest, MenusDuringASaveSecondHalf)
+{
+    Begin("", nullptr);
+    Sweep([] { return Share(DuringSaveItems(FrameItems(EveryMenu)), 1, 2); });
+}
+
+TEST_F(SweepProgramTest, KeysDuringASave)
+{
+    Begin("", nullptr);
+    Sweep([] { return DuringSaveItems(KeyItems([](const KeyRow& row) { return row.Context == KEYCTX_ANY; })); });
 }

@@ -36,6 +36,13 @@ struct AnswerState {
 
 inline AnswerState Answers;
 
+// Where a dialog's OK changed a picture's record, its item runs again with each field alone
+// (a change that a dialog marks only beside another shows then): the field changed, or -1 for
+// every one; the name of the one changed alone; how many the dialog had.
+inline int TypeOnly = -1;
+inline std::string TypedAlone;
+inline int TypedFields = 0;
+
 inline std::string Caption(HWND window)
 {
     char text[256] = "";
@@ -181,8 +188,8 @@ inline bool OwnDialog(HWND dialog)
 
 // One control given another value as a user gives it: a number typed one higher (a text
 // gets a letter more), a check box turned over, the next radio button of its group, the next
-// row of a list, the next step of a slider. 1 when it took one.
-inline int ChangeControl(HWND dialog, HWND c)
+// row of a list, the next step of a slider. 1 when it took one (or, not applied, would take one).
+inline int ChangeControl(HWND dialog, HWND c, int apply)
 {
     std::string kind = ClassOf(c);
     LONG style = GetWindowLongA(c, GWL_STYLE);
@@ -193,6 +200,7 @@ inline int ChangeControl(HWND dialog, HWND c)
         char* end = nullptr;
         long n = strtol(text.c_str(), &end, 10);
         std::string typed = !text.empty() && end && !*end ? std::to_string(n + 1) : text + "q";
+        if (!apply) return 1;
         SetFocus(c);
         SetWindowTextA(c, typed.c_str());
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), (LPARAM)c);
@@ -208,6 +216,7 @@ inline int ChangeControl(HWND dialog, HWND c)
             if (!before || before == c || SendMessageA(before, BM_GETCHECK, 0, 0) != BST_CHECKED) return 0;
         }
         if (!check && !radio) return 0;
+        if (!apply) return 1;
         SendMessageA(c, BM_CLICK, 0, 0);
         return 1;
     }
@@ -223,12 +232,14 @@ inline int ChangeControl(HWND dialog, HWND c)
             SendMessageA(c, combo ? CB_GETLBTEXT : LB_GETTEXT, now >= 0 ? now : 0, (LPARAM)row);
         for (int32_t i = 0; i < ImageCount; i++)
             if (ImageList[i] && row[0] && strstr(row, ImageList[i]->Name)) return 0;
+        if (!apply) return 1;
         SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, (now + 1) % count, 0);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), (LPARAM)c);
         return 1;
     }
     if (!_stricmp(kind.c_str(), "msctls_trackbar32")) {
         LRESULT pos = SendMessageA(c, TBM_GETPOS, 0, 0), high = SendMessageA(c, TBM_GETRANGEMAX, 0, 0);
+        if (!apply) return 1;
         SendMessageA(c, TBM_SETPOS, TRUE, pos < high ? pos + 1 : pos - 1);
         SendMessageA(dialog, (style & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)c);
         return 1;
@@ -254,9 +265,16 @@ inline void TypeOver(HWND dialog)
     if (!OwnDialog(dialog)) return;
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
-    int changed = 0;
-    for (HWND c : controls.Found)
-        if (IsWindow(c) && IsWindow(dialog)) changed += ChangeControl(dialog, c);
+    int changed = 0, field = 0;
+    for (HWND c : controls.Found) {
+        if (!IsWindow(c) || !IsWindow(dialog) || !ChangeControl(dialog, c, 0)) continue;
+        if (TypeOnly < 0 || TypeOnly == field) {
+            if (TypeOnly >= 0) TypedAlone = ClassOf(c) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" + Plain(Caption(c).c_str()) + "\"";
+            changed += ChangeControl(dialog, c, 1);
+        }
+        field++;
+    }
+    TypedFields = std::max(TypedFields, field);
     HWND button = IsWindow(dialog) ? DefaultButton(dialog) : nullptr;
     if (changed && button) SetFocus(button);
 }

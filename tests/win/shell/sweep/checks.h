@@ -35,7 +35,7 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         bool layers = a->Layers != b.Layers || a->LayerBytes != b.LayerBytes || a->LayerFields != b.LayerFields;
         // A save may give the picture the name of the file it wrote.
         bool saved = a->Name != b.Name && GetFileAttributesA((ScratchFolder() + "\\" + a->Name).c_str()) != INVALID_FILE_ATTRIBUTES &&
-                     a->Info.substr(a->Name.size()) == b.Info.substr(b.Name.size());
+                     a->Info == b.Info;
         bool info = a->Info != b.Info && !saved;
         CheckCountKept(item, pass, b, *a);
         if (!bytes && !layers && !info) continue;
@@ -45,7 +45,7 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         bool undone = undo && HadLevels(b.Record) && a->ChangeCount != b.ChangeCount;
         bool counted = CountRose(b, *a) || undone;
         other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !counted;
-        if (!IsActivePicture(b.Record) && !(undo && HadLevels(b.Record)))
+        if (!IsActivePicture(b.Record) && !(undo && HadLevels(b.Record)) && item.Before.empty())
             Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
         if (counted) continue;
         if (!madeNew && !bytes && !layers)
@@ -287,8 +287,14 @@ inline std::string SweepProgramTest::MayOf(const SweepItem& item) const
     for (const SetsEntries& e : SetsMay)
         if (rule && (rule->Sets & e.Sets)) may += std::string("|") + e.Entries;
     if (IsOperationItem(item)) may += std::string("|") + OperationMay;
+    // A command given during a save is declared by its own name, and the save by its own.
+    std::string name = item.Name;
+    if (item.DuringSave) {
+        name.resize(name.size() - strlen(DuringSaveSuffix));
+        may += std::string("|") + DuringSaveMay;
+    }
     for (const DeclaredRow& d : Declared)
-        if (Matches(item.Name, d.Name)) may += std::string("|") + d.Entries;
+        if (Matches(name, d.Name)) may += std::string("|") + d.Entries;
     if (!item.May.empty()) may += "|" + item.May;
     return may;
 }
@@ -298,6 +304,57 @@ inline std::string OwnerOf(const std::string& key)
 {
     size_t colon = key.find(": ");
     return colon == std::string::npos ? key : key.substr(0, colon);
+}
+
+// The declared entries for one entry of the record: "{active picture}" is the active picture
+// as the item found it but for its undo levels, "{active}" with them, "{active file}" the file
+// it names; "{new window}" and "{new picture}" hold for an entry whose owner came.
+inline std::string SweepProgramTest::ExpandMay(const std::string& may, const std::string& activeFamily, const std::string& key, bool came)
+{
+    bool levels = key.size() > 13 && key.compare(key.size() - 13, 13, ": undo levels") == 0;
+    std::vector<std::string> family;
+    for (size_t at = 0; at <= activeFamily.size();) {
+        size_t bar = std::min(activeFamily.find('|', at), activeFamily.size());
+        family.push_back(activeFamily.substr(at, bar - at));
+        at = bar + 1;
+    }
+    const std::string& activeKey = family[0];
+    // Each pattern on its own: one that names the active picture stands once for each of its
+    // family's records.
+    std::string out;
+    for (size_t at = 0; at <= may.size();) {
+        size_t bar = std::min(may.find('|', at), may.size());
+        std::string pattern = may.substr(at, bar - at);
+        at = bar + 1;
+        std::vector<std::string> expanded = {pattern};
+        auto replace = [](std::string text, const char* token, const std::string& with) {
+            for (size_t t; (t = text.find(token)) != std::string::npos;) text.replace(t, strlen(token), with);
+            return text;
+        };
+        for (const char* token : {"{active picture}", "{active}"}) {
+            if (pattern.find(token) == std::string::npos) continue;
+            expanded.clear();
+            if (!strcmp(token, "{active picture}") && levels) break;
+            for (const std::string& k : family) expanded.push_back(replace(pattern, token, k + "*"));
+        }
+        for (std::string& e : expanded) {
+            e = replace(e, "{active file}", activeKey.compare(0, 8, "picture ") == 0 ? "file " + activeKey.substr(8) : "(none)");
+            e = replace(e, "{new window}", came ? "window *|view of *" : "(none)");
+            e = replace(e, "{new picture}", came ? "picture *" : "(none)");
+            out += (out.empty() ? "" : "|") + e;
+        }
+    }
+    return out;
+}
+
+// What the sweep had to put back after the item (a reload, a file written back, the part's
+// state made again) is a finding unless the item declares the entry it put back.
+inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
+{
+    for (const Repair& r : Repairs)
+        if (!Matches(r.Entry, ExpandMay(JudgedMay, JudgedActive, r.Entry, false)))
+            Fail(item, pass, "left " + r.Entry + " for the sweep to put back (" + r.What + "), which the item does not declare");
+    Repairs.clear();
 }
 
 // Every entry of the record that the item changed and does not declare fails, named; a picture
@@ -314,10 +371,10 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
     if (Answers.MeanwhileActed) may += "|view: active";
     // A choice of the menu that sets its check mark sets its setting or option.
     if (toggled) may += "|setting *|area tools: *";
-    auto active = was.find("view: active");
+    auto active = was.find("view: active family");
     std::string activeKey = active == was.end() ? "none" : active->second;
-    size_t layer = activeKey.find(" layer ");
-    if (layer != std::string::npos) activeKey.resize(layer);
+    JudgedMay = may;
+    JudgedActive = activeKey;
     std::set<std::string> owners;
     for (const auto& e : was) owners.insert(OwnerOf(e.first));
     const ItemRule* rule = RuleOf(item);
@@ -327,20 +384,9 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
     for (const SnapshotChange& c : Differences(was, now)) {
         std::string owner = OwnerOf(c.Key);
         bool came = !owners.count(owner);
-        std::string patterns = may;
-        bool levels = c.Key.size() > 13 && c.Key.compare(c.Key.size() - 13, 13, ": undo levels") == 0;
-        for (const char* token : {"{active picture}", "{active}", "{new window}", "{new picture}"}) {
-            std::string with;
-            if (!strcmp(token, "{active picture}")) with = levels ? "" : activeKey + "*";
-            else if (!strcmp(token, "{active}")) with = activeKey + "*";
-            else if (!strcmp(token, "{new window}")) with = came ? "window *|view of *" : "";
-            else with = came ? "picture *" : "";
-            for (size_t at; (at = patterns.find(token)) != std::string::npos;) patterns.replace(at, strlen(token), with);
-        }
+        std::string patterns = ExpandMay(may, activeKey, c.Key, came);
         bool ofPicture = c.Key.compare(0, 8, "picture ") == 0 && !came;
-        if (ofPicture && c.Key.find(": undo levels") == std::string::npos && c.Key.find(": ChangeCount") == std::string::npos &&
-            c.Key.find(": LockCount") == std::string::npos && c.Key.find(": Undone") == std::string::npos)
-            uncounted.insert(owner);
+        if (ofPicture && !Matches(c.Key.substr(owner.size() + 2), NotInTheFile)) uncounted.insert(owner);
         if (Matches(c.Key, patterns)) continue;
         // A picture that came is shown in the view made active; a setting that follows the
         // user (a folder, a recent file, a window's place) follows them.
@@ -348,7 +394,7 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
         if (c.Key.compare(0, 8, "setting ") == 0 && (c.Now.find(":\\") != std::string::npos) &&
             (c.Was.empty() || c.Was.find(":\\") != std::string::npos))
             continue;
-        if (told++ < 6)
+        if (told++ < 8)
             Fail(item, pass, "changed " + c.Key + " from " + Brief(c.Was) + " to " + Brief(c.Now) + ", which the item does not declare");
     }
     // Declared changes are judged too: a picture changed raised its count.
@@ -369,9 +415,11 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
         // A save makes the file the picture: its count goes to 0 with the file written.
         std::string changed;
         for (const SnapshotChange& c : Differences(was, now))
-            if (OwnerOf(c.Key) == owner && c.Key.find(": ChangeCount") == std::string::npos) changed += (changed.empty() ? "" : ", ") + c.Key.substr(owner.size() + 2);
-        bool saved = b->second == "0" && changed.find("FileName") != std::string::npos;
-        if (!saved && !changed.empty() && changed != "LockCount")
+            if (OwnerOf(c.Key) == owner && !Matches(c.Key.substr(owner.size() + 2), NotInTheFile))
+                changed += (changed.empty() ? "" : ", ") + c.Key.substr(owner.size() + 2);
+        auto fileWas = was.find(owner + ": FileName"), fileNow = now.find(owner + ": FileName");
+        bool saved = b->second == "0" && fileWas != was.end() && fileNow != now.end() && fileWas->second != fileNow->second;
+        if (!saved && !changed.empty())
             Fail(item, pass, "changed " + changed + " of " + owner + " without raising its change count (" + a->second + " before, " +
                                  b->second + " after)");
     }

@@ -171,6 +171,29 @@ inline std::vector<SweepItem> SweepProgramTest::StatusItems()
             {STATUS_ITEM, 9727, 0, "", "Status Bar > Stop during TimeLine > Generate", 0, 0}};
 }
 
+// The items whose command the program lets run while a save is under way, each given during a
+// save of the active picture.
+inline std::vector<SweepItem> SweepProgramTest::DuringSaveItems(const std::vector<SweepItem>& items)
+{
+    std::vector<SweepItem> out;
+    for (const SweepItem& item : items) {
+        int32_t busy = -1;
+        if (item.Kind == FRAME_ITEM) {
+            int32_t row = FrameCommandIndex(item.Id);
+            busy = row >= 0 ? FrameCommands[row].Busy : -1;
+        } else if (item.Kind == KEY_ITEM) {
+            for (int32_t r = 0; r < KeyRowCount && busy < 0; r++)
+                if (KeyRows[r].Key == item.Id && item.Handler == KeyRows[r].Handler) busy = KeyRows[r].Busy;
+        }
+        if (busy != BUSY_ANY) continue;
+        SweepItem during = item;
+        during.DuringSave = 1;
+        during.Name += DuringSaveSuffix;
+        out.push_back(during);
+    }
+    return out;
+}
+
 inline bool SweepProgramTest::IsOperationItem(const SweepItem& item)
 {
     if (item.Kind != FRAME_ITEM) return false;

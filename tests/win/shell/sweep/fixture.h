@@ -22,6 +22,7 @@ protected:
     static HWND ViewOfImage(const ImageRecord* image);
     static bool OfFile(ImageRecord* image, const std::string& path);
     static void UnmarkAllButA();
+    static void ChooseBrushAndSource();
     static HWND ViewOfFile(const std::string& path) { return ViewOfImage(ImageOfFile(path)); }
     static bool ClickView(HWND view);
     void Arrange();
@@ -48,6 +49,7 @@ protected:
     static std::vector<SweepItem> LayerButtons();
     static std::vector<SweepItem> ToolButtons(const std::vector<int>& windows);
     static std::vector<SweepItem> StatusItems();
+    static std::vector<SweepItem> DuringSaveItems(const std::vector<SweepItem>& items);
     static std::vector<SweepItem> Share(const std::vector<SweepItem>& items, int share, int shares);
     static bool IsOperationItem(const SweepItem& item);
     static std::vector<SweepItem> ManagerItems();
@@ -58,9 +60,10 @@ protected:
 
     void Fail(const SweepItem& item, int pass, const std::string& what);
     bool Run(const SweepItem& item, int pass);
+    bool RunDuringSave(const SweepItem& item, int pass);
     static void SelectLayerRow(HWND dialog, int row);
     // What a run of an item did, as SweepOne returns it.
-    enum Did { ASKED = 1, ACTED = 2, PIXELS = 4 };
+    enum Did { ASKED = 1, ACTED = 2, PIXELS = 4, RECORDED = 8 };
     int SweepOne(const SweepItem& item, int pass);
     void CheckProposed(const SweepItem& item, int pass);
     void CheckWindows(const SweepItem& item, int pass, const std::set<HWND>& before);
@@ -92,12 +95,15 @@ protected:
     void CheckSavedFiles(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now,
                          const std::vector<PictureState>& before);
     void CheckItemMemory(const SweepItem& item, int pass, uint64_t before);
+    static std::string ExpandMay(const std::string& may, const std::string& activeKey, const std::string& key, bool came);
+    void CheckRepairs(const SweepItem& item, int pass);
     static uint64_t HeldBytes();
     void CheckWorkedWhole(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now);
 
     // ---- Back to the start ----
 
     bool StartStillStands() const;
+    std::string StartBrokenAt() const;
     void DropNewPictures();
     static void Unmark(ImageRecord* image);
     void Restore();
@@ -118,6 +124,7 @@ protected:
 
     static bool Picked(const std::string& name, const std::string& pick);
     void CheckMemory();
+    static void WarmSystemDialogs();
     void Sweep(const std::function<std::vector<SweepItem>()>& collect, std::vector<int16_t> methods = {},
                const std::function<bool(const SweepItem&)>& underEvery = nullptr);
 
@@ -174,6 +181,13 @@ protected:
     std::vector<std::pair<std::string, uint64_t>> Memory;   // the private bytes after each item, by item
     uint64_t Settled = 0;   // the part's settled private bytes: the most seen after an item so far
     std::map<std::string, int> Runs;   // how often each item ran in the part
+    std::string JudgedMay, JudgedActive;   // what the item last judged declared, and its active picture
+    // What the sweep put back after an item: the entry of the record, and how.
+    struct Repair {
+        std::string Entry, What;
+    };
+    std::vector<Repair> Repairs;
+    std::string BrokenByItem;   // where the item itself left the start no longer standing
 };
 
 }  // namespace sweep

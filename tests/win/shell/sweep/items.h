@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -53,9 +54,11 @@
 #include "services/log.h"
 #include "services/opids.h"
 #include "services/progress.h"
+#include "services/shellstate.h"
 #include "services/selectionstate.h"
 #include "services/win/appwin.h"
 #include "shell/keys.h"
+#include "shell/menucmd.h"
 #include "shell/settingsfile.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/imagemanager/managertree.h"
@@ -137,7 +140,13 @@ struct SweepItem {
     std::vector<SweepItem> Before = {};
     std::string May = "";   // entries of the snapshot it may change besides its rule's (see Declared)
     int Whole = 0;       // 1: it works every pixel of the active picture (a script with no area of that picture's)
+    int DuringSave = 0;  // 1: given while File > Save Image writes the active picture (see DuringSaveSuffix)
 };
+
+// The name a command given during a save goes by: its own, then this.
+const char* const DuringSaveSuffix = " during File > Save Image";
+// What the save itself may change: the active picture's file and its marks of a saved record.
+const char* const DuringSaveMay = "{active file}|{active}: ChangeCount|{active}: undo levels|setting */LastFile*";
 
 // What a command may change of what the checks hold still.
 enum Sets : unsigned {
@@ -240,7 +249,14 @@ const SetsEntries SetsMay[] = {
 // its count is judged), where the keyboard is (the checks of the keyboard judge it), and what a
 // command opens, which the sweep closes: a new window, a new picture.
 const char* const EveryItemMay =
-    "{active picture}|keyboard: with|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*";
+    "{active picture}|keyboard: with|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*|"
+    "view: active family";
+// The fields of a picture's record that its file does not hold (its name in the program, the
+// picture it came from, its locks and place in a film, what the last save wrote): they change
+// without a change to count. The marks of a save go with a file written.
+const char* const NotInTheFile = "Name|Origin|OriginX|OriginY|LockCount|Undone|AnimFrame|ChangeCount|undo levels|FileName|"
+                                 "FormatName|FileType|BitsPerPixel|Compression|Quality";
+
 // What a question's default answer may change besides: the files of the folder (a save; each
 // file of a picture is judged by what it holds), the settings its dialog keeps, the active
 // picture saved (its undo levels among them).
@@ -279,6 +295,18 @@ const DeclaredRow Declared[] = {
     {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
     {"Operations > *",                       "area: *|view of *|operation: *"},
     {"key * (KeyZoom*Tool)",                 "mouse: captured by"},
+    {"key * (KeyZoomIn*)",                   "view of {active}"},
+    {"key * (KeyZoomOut)",                   "view of {active}"},
+    {"key * (KeyZoomOff)",                   "view of {active}"},
+    {"key * (KeyColorDiscriminator)",        "area tools: *"},
+    {"key * (KeyTransparency)",              "area tools: *"},
+    {"key * (KeyCreateBrush)",               "operation: brush"},
+    {"Area > *",                             "area tools: *"},
+    {"Op Caddy > *",                         "{active}: undo levels|operation *: settings"},
+    {"Exposure Sheet > Frames *",            "time line: *"},
+    {"Time Line > Setup *",                  "exposure sheet: *"},
+    {"View menu > Maximize",                 "window mainClass: caption"},
+    {"View menu of a.png > Close",           "picture a.png*|view of picture a.png*"},
     {"Op Bar > button 9722 *",               "mouse: captured by"},
     {"View menu*",                           "view of *|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
     {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},

@@ -8,7 +8,8 @@ namespace sweep {
 inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::string& what)
 {
     if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
-    const char* as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
+    std::string as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
+    if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + " changed";
     ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
 }
 
@@ -17,6 +18,7 @@ inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::s
 // False when the item's window or button was not there to be clicked.
 inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
 {
+    if (item.DuringSave) return RunDuringSave(item, pass);
     if (item.Kind == FRAME_ITEM) {
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)item.Id, 0);
         if (IsOperationItem(item) && FrameWindow) {
@@ -128,6 +130,44 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
     return true;
 }
 
+// File > Save Image on the active picture (its image choice answered with the picture it
+// proposes), and the item given as a user gives it while the save's progress lets the
+// messages through: at the save's first pump, once. False when the save gave no chance.
+inline bool SweepProgramTest::RunDuringSave(const SweepItem& item, int pass)
+{
+    static std::function<void()> pending;
+    static int (*pump)(void);
+    SweepItem inner = item;
+    inner.DuringSave = 0;
+    int given = 0;
+    pending = [this, &inner, &given, pass] {
+        given = 1;
+        Run(inner, pass);
+    };
+    pump = Host.ProgressPump;
+    Host.ProgressPump = [] {
+        int quitting = pump();
+        if (pending && OperationRunning) {
+            std::function<void()> now = std::move(pending);
+            pending = nullptr;
+            now();
+        }
+        return quitting;
+    };
+    int chosen = 0;
+    Answers.Drive = [&chosen](HWND dialog) {
+        if (chosen || GetWindowLongPtrA(dialog, DWLP_DLGPROC) != (LONG_PTR)SelectImageDlgProc) return 0;
+        chosen = 1;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return 1;
+    };
+    SendMessageA(FrameWindow, WM_COMMAND, 118, 0);
+    Answers.Drive = nullptr;
+    Host.ProgressPump = pump;
+    pending = nullptr;
+    return given != 0;
+}
+
 // The row of the Layer Control's list selected as a user clicks it (-1: the deepest).
 inline void SweepProgramTest::SelectLayerRow(HWND dialog, int row)
 {
@@ -164,6 +204,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     std::string area = AreaState();
     AreaOptions options = TakeAreaOptions();
     Running = item.Name;
+    if (TypeOnly < 0) TypedFields = 0;
     DWORD started = GetTickCount();
     ArmAnswers(pass);
     bool ran = Run(item, pass);
@@ -172,7 +213,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     int settled = Settle(8000);
     DisarmAnswers();
     DWORD ranFor = GetTickCount() - started;
-    if (!ran) Fail(item, pass, "its window or button was not there to click");
+    if (!ran) Fail(item, pass, item.DuringSave ? "the save gave no chance to give it" : "its window or button was not there to click");
     int did = 0;
     for (const std::string& seen : Answers.Seen)
         if (item.Kind != LAYER_BUTTON || seen.compare(0, 3, "[M-") != 0) did |= ASKED;
@@ -209,11 +250,19 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         Fail(item, pass, "changed the current operation from " + std::to_string(BaseOp) + " to " + std::to_string(CurrentOpId));
     bool viewGone = ViewIndexFromWindow(BaseActive) < 0;
     bool newView = ViewCount > (int32_t)BaseViews.size();
-    if (!(sets & SETS_ACTIVE_VIEW) && !Answers.MeanwhileActed && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone)
+    // (A door's steps may have made another view active: the record judges it then.)
+    if (!(sets & SETS_ACTIVE_VIEW) && !Answers.MeanwhileActed && (HWND)ActiveViewWindow != BaseActive && !newView && !viewGone &&
+        item.Before.empty())
         Fail(item, pass, "activated another view");
     CheckFiles(item, pass);
     Snapshot now = TakeSnapshot();
+    BrokenByItem = StartBrokenAt();
     CheckSnapshot(item, pass, (did & ASKED) != 0, checked != checkedNow, was, now);
+    // A dialog's OK that changed a picture's record besides its pixels.
+    for (const SnapshotChange& c : Differences(was, now))
+        if (pass == PASS_DEFAULT && TypedFields > 0 && c.Key.compare(0, 8, "picture ") == 0 && c.Key.find(": pixels") == std::string::npos &&
+            c.Key.find(": undo levels") == std::string::npos && c.Now != "(gone)" && c.Was != "(none)")
+            did |= RECORDED;
     if (item.Whole) CheckWorkedWhole(item, pass, was, now);
     CheckSavedFiles(item, pass, was, now, before);
     if (Trace())
@@ -231,6 +280,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     CloseNewWindows();
     PutSettingsBack(settings);
     Restore();
+    CheckRepairs(item, pass);
     // An area the command drew goes as a user clears it (or the area drawn for the pass
     // comes back); else the next operation is tried.
     if (pass == PASS_CHANGED && (sets & SETS_AREA))

@@ -30,6 +30,7 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     if (Trace()) fprintf(Trace(), "== %s\n", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     DWORD started = GetTickCount();
     Memory.clear();
+    WarmSystemDialogs();
     Settled = 0;
     Runs.clear();
     // The default answers differ from Cancel only where a box or dialog came up. Every item
@@ -51,6 +52,13 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
             if (only && *only && !Picked(items[i].Name, only)) continue;
             int now = SweepOne(items[i], pass);
             if (pass == PASS_CANCEL) did[i] = now;
+            // A dialog whose OK changed a picture's record: once more per field, each alone.
+            for (int fields = std::min(TypedFields, 24), k = 0; pass == PASS_DEFAULT && (now & RECORDED) && k < fields; k++) {
+                if (!FrameWindow || !IsWindow(FrameWindow)) break;
+                TypeOnly = k;
+                SweepOne(items[i], pass);
+                TypeOnly = -1;
+            }
             if (!FrameWindow || !IsWindow(FrameWindow)) return false;
         }
         return true;
@@ -91,6 +99,32 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     Greyed().clear();
 }
 
+
+// A file dialog and a folder chooser opened once and cancelled: the system's first one loads
+// its libraries for good, which is no item's growth.
+inline void SweepProgramTest::WarmSystemDialogs()
+{
+    ArmAnswers(PASS_CANCEL);
+    char name[MAX_PATH] = "";
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = FrameWindow;
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = sizeof name;
+    dialog.Flags = OFN_EXPLORER;
+    GetOpenFileNameA(&dialog);
+    BROWSEINFOA folder = {};
+    folder.hwndOwner = FrameWindow;
+    folder.ulFlags = BIF_RETURNONLYFSDIRS;
+    LPITEMIDLIST chosen = SHBrowseForFolderA(&folder);
+    if (chosen) CoTaskMemFree(chosen);
+    Settle(2000);
+    DisarmAnswers();
+    RunFor(20);
+    // The sweep's own records, made once, so that the heap they take is there before the first item.
+    Snapshot was = TakeSnapshot(), now = TakeSnapshot();
+    Differences(was, now);
+}
 
 // The private bytes after the last item are within a bound of those after the first; where
 // they are not, the items over which they grew most are named.

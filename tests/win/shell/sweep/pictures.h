@@ -93,14 +93,15 @@ inline void LayerList(ImageRecord* master, std::vector<ImageRecord*>* out)
     for (ListNode* n = master->Layers->First; n && n->Key == ListNodeKey; n = n->ln_succ) out->push_back((ImageRecord*)n->Data);
 }
 
-// The picture's name, resolution, alpha flag, parent, author and annotation.
+// What the picture's file holds of what Change Image Information shows: resolution, alpha
+// flag, author and annotation (its name and parent are the program's own).
 inline std::string InfoOf(const ImageRecord* image)
 {
     char text[200];
     // The resolution as the dialog shows it: 7200/100 is 72/1.
-    snprintf(text, sizeof text, "|%.4f %.4f %d %d|", (double)image->XResNum / (image->XResDen ? image->XResDen : 1),
-             (double)image->YResNum / (image->YResDen ? image->YResDen : 1), (int)image->HasAlpha, (int)ImageListIndexOf(image->Origin));
-    return std::string(image->Name) + text + image->Author + "|" + (image->Annotation ? image->Annotation : "");
+    snprintf(text, sizeof text, "%.4f %.4f %d|", (double)image->XResNum / (image->XResDen ? image->XResDen : 1),
+             (double)image->YResNum / (image->YResDen ? image->YResDen : 1), (int)image->HasAlpha);
+    return text + std::string(image->Author) + "|" + (image->Annotation ? image->Annotation : "");
 }
 
 inline std::vector<PictureState> Pictures()

@@ -9,26 +9,52 @@ namespace sweep {
 // layers (their pixels may differ), and no view of them lost.
 inline bool SweepProgramTest::StartStillStands() const
 {
+    return StartBrokenAt().empty();
+}
+
+// The entry of the record where the start no longer stands, or "".
+inline std::string SweepProgramTest::StartBrokenAt() const
+{
     for (const PictureState& b : Base) {
-        if (ImageListIndexOf(b.Record) < 0) return false;
+        if (ImageListIndexOf(b.Record) < 0) return "picture " + Lower(b.Name);
         ImageRecord* r = b.Record;
+        std::string key = PictureKey(r);
         std::vector<ImageRecord*> layers;
         LayerList(r, &layers);
         int kind = r->IsMaster ? 2 : r->IsLayer ? 1 : 0;
-        if (r->Name != b.Name || r->FileName != b.FileName || r->Width != b.Width || r->Height != b.Height || kind != b.Kind)
-            return false;
+        if (r->Name != b.Name) return key + ": Name";
+        if (r->FileName != b.FileName) return key + ": FileName";
+        if (r->Width != b.Width || r->Height != b.Height) return key + ": Width";
+        if (kind != b.Kind) return key + ": IsMaster";
         // Layers added, moved or set otherwise are put back in place; a layer gone or resized is not.
         for (size_t k = 0; k < b.Layers.size(); k++)
             if (std::find(layers.begin(), layers.end(), b.Layers[k]) == layers.end() ||
                 b.Layers[k]->Width != b.LayerKept[k].Width || b.Layers[k]->Height != b.LayerKept[k].Height)
-                return false;
+                return key + " layer " + std::to_string(k);
     }
     for (HWND v : BaseViews)
-        if (ViewIndexFromWindow(v) < 0) return false;
+        if (ViewIndexFromWindow(v) < 0) return "view of *: shown";
     // The undo levels the picture's own changes left (a run of the time line empties them).
     for (const UndoKept& k : BaseUndo)
-        if (!k.Undone && (!UndoIsLevel(k.Level) || k.Level->Origin != k.Origin)) return false;
-    return true;
+        if (!k.Undone && (!UndoIsLevel(k.Level) || k.Level->Origin != k.Origin)) return PictureKey(k.Origin) + ": undo levels";
+    return "";
+}
+
+// What the part's state holds of its own (the time line, the sheet, the caddy, the brush and
+// source, the windows shown), to see whether making it again put something back.
+inline Snapshot PartStateRecord()
+{
+    Snapshot s, windows;
+    PutAnimation(&s);
+    std::string caddy;
+    for (int32_t i = 0; i < CaddyCount(); i++) caddy += (i ? " " : "") + std::to_string(CaddyEntryAt(i)->OpId);
+    s["caddy: entries"] = caddy;
+    s["operation: source"] = PictureKey(SourceImage);
+    s["operation: brush"] = PictureKey(BrushImage);
+    PutWindows(&windows);
+    for (const auto& e : windows)
+        if (e.first.size() > 7 && e.first.compare(e.first.size() - 7, 7, ": shown") == 0) s[e.first] = e.second;
+    return s;
 }
 
 // Pictures that came since the start go without a question.
@@ -62,11 +88,18 @@ inline void SweepProgramTest::Unmark(ImageRecord* image)
 inline void SweepProgramTest::Restore()
 {
     CloseNewWindows();
-    if (FileBytes(PathA()) != FileA) PutFileBytes(PathA(), FileA);
-    if (FileBytes(PathB()) != FileB) PutFileBytes(PathB(), FileB);
-    if (FileBytes(PathC()) != FileC) PutFileBytes(PathC(), FileC);
-    if (FileBytes(PathD()) != FileD) PutFileBytes(PathD(), FileD);
-    if (StartStillStands()) {
+    for (const auto& kept : {std::make_pair(PathA(), &FileA), std::make_pair(PathB(), &FileB), std::make_pair(PathC(), &FileC),
+                             std::make_pair(PathD(), &FileD)}) {
+        if (FileBytes(kept.first) == *kept.second) continue;
+        Repairs.push_back({"file " + Lower(kept.first.substr(kept.first.find_last_of('\\') + 1)), "its file written back"});
+        PutFileBytes(kept.first, *kept.second);
+    }
+    std::string broken = StartBrokenAt();
+    bool reloaded = !broken.empty();
+    // (Where only the windows the sweep closed took the start away, that is no item's doing.)
+    if (reloaded && !BrokenByItem.empty()) Repairs.push_back({BrokenByItem, "every picture opened again from its file"});
+    BrokenByItem.clear();
+    if (!reloaded) {
         DropNewPictures();
         for (int32_t i = ViewCount - 1; i >= 0; i--)
             if (i < ViewCount && !BaseViews.count((HWND)ViewTable[i].Window)) ViewClose(ViewTable[i].Window);
@@ -104,7 +137,10 @@ inline void SweepProgramTest::Restore()
     Arrange();
     ActivateBase();
     if (Fixture) {
+        Snapshot was = reloaded ? Snapshot() : PartStateRecord();
         Fixture();
+        if (!reloaded)
+            for (const SnapshotChange& c : Differences(was, PartStateRecord())) Repairs.push_back({c.Key, "the part's state made again"});
         Arrange();
         ActivateBase();
     }
@@ -257,6 +293,7 @@ inline void SweepProgramTest::Reload()
     }
     Arrange();
     ClickView(ViewOfFile(PathB()));
+    ChooseBrushAndSource();
     if (Fixture) Fixture();
     Arrange();
     UnmarkAllButA();

@@ -244,7 +244,17 @@ inline void PutWindows(Snapshot* s)
         (*s)[key + ": shown"] = IsWindowVisible(w) ? (IsIconic(w) ? "minimised" : IsZoomed(w) ? "maximised" : "yes") : "no";
     }
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
-    (*s)["view: active"] = PictureKey(active >= 0 ? ViewTable[active].Image : nullptr);
+    ImageRecord* shown = active >= 0 ? ViewTable[active].Image : nullptr;
+    (*s)["view: active"] = PictureKey(shown);
+    // The records of the active picture's family (its master and every layer), by the names
+    // they go by, which were given before a picture became a layer.
+    ImageRecord* master = shown && shown->IsLayer && shown->Master ? shown->Master : shown;
+    std::vector<ImageRecord*> layers;
+    if (master && master->IsMaster) LayerList(master, &layers);
+    std::string family = PictureKey(master);
+    for (ImageRecord* l : layers)
+        if (l) family += "|" + PictureKey(l);
+    (*s)["view: active family"] = family;
     HWND focus = GetFocus(), capture = GetCapture();
     (*s)["keyboard: with"] = focus ? WindowKey(focus) : "none";
     (*s)["mouse: captured by"] = capture ? WindowKey(capture) : "none";
@@ -286,6 +296,7 @@ struct SnapshotChange {
     std::string Key, Was, Now;
 };
 
+// The pictures' entries come first: what a user loses most.
 inline std::vector<SnapshotChange> Differences(const Snapshot& was, const Snapshot& now)
 {
     std::vector<SnapshotChange> out;
@@ -296,6 +307,7 @@ inline std::vector<SnapshotChange> Differences(const Snapshot& was, const Snapsh
     }
     for (const auto& e : now)
         if (!was.count(e.first)) out.push_back({e.first, "(none)", e.second});
+    std::stable_partition(out.begin(), out.end(), [](const SnapshotChange& c) { return c.Key.compare(0, 8, "picture ") == 0; });
     return out;
 }
 

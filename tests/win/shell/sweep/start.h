@@ -93,12 +93,24 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     MakeRedoLevels(a);
     ASSERT_EQ(programrun::Pixels(a), ChangedA);
     ASSERT_TRUE(ClickView(ViewOfFile(PathB())));
+    ChooseBrushAndSource();
     Fixture = std::move(fixture);
     if (Fixture) Fixture();
     Arrange();
     UnmarkAllButA();
     RunFor(50);
     Rebase();
+}
+
+// c.png given as the brush and the source from its view's menu, as a user gives them, so
+// that a command that forgets either shows.
+inline void SweepProgramTest::ChooseBrushAndSource()
+{
+    HWND c = ViewOfFile(PathC());
+    if (!c) return;
+    if (!BrushImage) SendMessageA(c, WM_SYSCOMMAND, 9885, 0);
+    if (!SourceImage) SendMessageA(c, WM_SYSCOMMAND, 9884, 0);
+    RunFor(5);
 }
 
 // The picture opened from the file (a layered one by its master, whose base layer is the
