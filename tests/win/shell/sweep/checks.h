@@ -299,12 +299,6 @@ inline std::string SweepProgramTest::MayOf(const SweepItem& item) const
     return may;
 }
 
-// The owner of an entry: the text before its ": ".
-inline std::string OwnerOf(const std::string& key)
-{
-    size_t colon = key.find(": ");
-    return colon == std::string::npos ? key : key.substr(0, colon);
-}
 
 // The declared entries for one entry of the record: "{active picture}" is the active picture
 // as the item found it but for its undo levels, "{active}" with them, "{active file}" the file
@@ -351,6 +345,8 @@ inline std::string SweepProgramTest::ExpandMay(const std::string& may, const std
 // state made again) is a finding unless the item declares the entry it put back.
 inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
 {
+    // A door's steps before its last leave their own state behind, which is no finding.
+    if (!item.Before.empty()) Repairs.clear();
     for (const Repair& r : Repairs)
         if (!Matches(r.Entry, ExpandMay(JudgedMay, JudgedActive, r.Entry, false)))
             Fail(item, pass, "left " + r.Entry + " for the sweep to put back (" + r.What + "), which the item does not declare");
@@ -425,6 +421,32 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
     }
 }
 
+// A change count that fell (by no Undo) leaves the picture marked while its pixels differ from
+// what its file holds.
+inline void SweepProgramTest::CheckCountFell(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now)
+{
+    const ItemRule* rule = RuleOf(item);
+    if (rule && (rule->Sets & SETS_UNDO)) return;
+    for (const auto& e : now) {
+        const std::string tail = ": ChangeCount";
+        if (e.first.size() <= tail.size() || e.first.compare(e.first.size() - tail.size(), tail.size(), tail) != 0) continue;
+        auto before = was.find(e.first);
+        if (before == was.end() || atoi(e.second.c_str()) >= atoi(before->second.c_str())) continue;
+        std::string owner = OwnerOf(e.first);
+        ImageRecord* image = nullptr;
+        for (int32_t i = 0; i < ImageCount; i++)
+            if (ImageList[i] && PictureKey(ImageList[i]) == owner) image = ImageList[i];
+        size_t length = image ? strlen(image->FileName) : 0;
+        if (!image || image->IsMaster || image->IsLayer || length < 4 || _stricmp(image->FileName + length - 4, ".png") != 0) continue;
+        ImageRecord* read = ReadPng(image->FileName);
+        bool same = read && read->Width == image->Width && read->Height == image->Height && programrun::Pixels(read) == programrun::Pixels(image);
+        if (read) ImageDestroy(read);
+        if (!same)
+            Fail(item, pass, "lowered the change count of " + owner + " from " + before->second + " to " + e.second +
+                                 " while its pixels differ from its file");
+    }
+}
+
 // A file of the test's folder that the item wrote holds what the picture of that file was
 // before the item (a question's Yes saved the picture it named); the files of no picture the
 // item named are judged by the record (they may not change).
@@ -448,6 +470,17 @@ inline void SweepProgramTest::CheckSavedFiles(const SweepItem& item, int pass, c
             if (!same)
                 Fail(item, pass, "wrote " + name + ", which now holds other pixels than \"" + b.Name + "\" had before the item");
         }
+    }
+    // A changed picture let go after its question was answered by its default (Yes: save it)
+    // went as saved: the file it names holds what it showed.
+    for (const PictureState& b : before) {
+        if (pass != PASS_DEFAULT || b.Kind == 1 || b.ChangeCount == 0 || ImageListIndexOf(b.Record) >= 0 || b.FileName.empty()) continue;
+        ImageRecord* read = ReadPng(b.FileName.c_str());
+        bool same = read && read->Width == b.Width && read->Height == b.Height && programrun::Pixels(read) == b.Bytes;
+        if (read) ImageDestroy(read);
+        if (!same)
+            Fail(item, pass, "let the changed picture \"" + b.Name + "\" go after its question's default answer, but its file " +
+                                 b.FileName.substr(b.FileName.find_last_of('\\') + 1) + " does not hold what it showed");
     }
 }
 

@@ -95,6 +95,7 @@ protected:
     void CheckSavedFiles(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now,
                          const std::vector<PictureState>& before);
     void CheckItemMemory(const SweepItem& item, int pass, uint64_t before);
+    void CheckCountFell(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now);
     static std::string ExpandMay(const std::string& may, const std::string& activeKey, const std::string& key, bool came);
     void CheckRepairs(const SweepItem& item, int pass);
     static uint64_t HeldBytes();
@@ -162,6 +163,12 @@ protected:
     std::map<std::string, FileEntry> Listed;   // the watched folders' files at the last walk
     WatchGate Gate;
     std::vector<PictureState> Base;
+    // Each picture's record as the start made it, and its annotation's text.
+    struct KeptRecord {
+        std::string Bytes, Annotation;
+    };
+    std::map<ImageRecord*, KeptRecord> BaseRecords;
+    void PutRecordBack(ImageRecord* image);
     std::vector<PictureState> LastBefore;   // the pictures as the item being judged found them
     HWND BaseActive = nullptr;
     HWND BaseFocus = nullptr;   // the window with the keyboard at the start

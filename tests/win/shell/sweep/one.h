@@ -258,13 +258,16 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     Snapshot now = TakeSnapshot();
     BrokenByItem = StartBrokenAt();
     CheckSnapshot(item, pass, (did & ASKED) != 0, checked != checkedNow, was, now);
-    // A dialog's OK that changed a picture's record besides its pixels.
-    for (const SnapshotChange& c : Differences(was, now))
-        if (pass == PASS_DEFAULT && TypedFields > 0 && c.Key.compare(0, 8, "picture ") == 0 && c.Key.find(": pixels") == std::string::npos &&
-            c.Key.find(": undo levels") == std::string::npos && c.Now != "(gone)" && c.Was != "(none)")
-            did |= RECORDED;
+    // A dialog's OK that changed what a picture's file holds besides its pixels.
+    for (const SnapshotChange& c : Differences(was, now)) {
+        if (pass != PASS_DEFAULT || TypedFields == 0 || c.Key.compare(0, 8, "picture ") != 0 || c.Now == "(gone)" || c.Was == "(none)")
+            continue;
+        std::string field = c.Key.substr(OwnerOf(c.Key).size() + 2);
+        if (field != "pixels" && !Matches(field, NotInTheFile)) did |= RECORDED;
+    }
     if (item.Whole) CheckWorkedWhole(item, pass, was, now);
     CheckSavedFiles(item, pass, was, now, before);
+    CheckCountFell(item, pass, was, now);
     if (Trace())
         for (const SnapshotChange& c : Differences(was, now))
             fprintf(Trace(), "  ~ %s: %s -> %s\n", c.Key.c_str(), Brief(c.Was).c_str(), Brief(c.Now).c_str());

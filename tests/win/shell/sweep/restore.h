@@ -16,7 +16,7 @@ inline bool SweepProgramTest::StartStillStands() const
 inline std::string SweepProgramTest::StartBrokenAt() const
 {
     for (const PictureState& b : Base) {
-        if (ImageListIndexOf(b.Record) < 0) return "picture " + Lower(b.Name);
+        if (ImageListIndexOf(b.Record) < 0) return "picture " + Lower(b.Name) + ": record";
         ImageRecord* r = b.Record;
         std::string key = PictureKey(r);
         std::vector<ImageRecord*> layers;
@@ -74,6 +74,7 @@ inline void SweepProgramTest::DropNewPictures()
         Unmark(image);
         ImageDiscard(image);
     }
+    ForgetGonePictures();
 }
 
 inline void SweepProgramTest::Unmark(ImageRecord* image)
@@ -105,6 +106,7 @@ inline void SweepProgramTest::Restore()
             if (i < ViewCount && !BaseViews.count((HWND)ViewTable[i].Window)) ViewClose(ViewTable[i].Window);
         // Only what changed is put back, so that views are drawn again only where needed.
         for (const PictureState& b : Base) {
+            PutRecordBack(b.Record);
             PutLayersBack(b);
             if (programrun::Pixels(b.Record) != b.Bytes) SetBytes(b.Record, b.Bytes);
             b.Record->ChangeCount = b.ChangeCount;
@@ -250,6 +252,31 @@ inline void SweepProgramTest::PutLayersBack(const PictureState& b)
     master->LayersChanged = 1;
 }
 
+// The values of the picture's record as the start made them, field by field by the record's
+// own table (its places of memory, links and locks aside), each one put back named.
+inline void SweepProgramTest::PutRecordBack(ImageRecord* image)
+{
+    auto kept = BaseRecords.find(image);
+    if (kept == BaseRecords.end()) return;
+    const void* was = kept->second.Bytes.data();
+    for (int32_t i = RecordNextDifference(&ImageRecordFields, was, image, 0); i >= 0;
+         i = RecordNextDifference(&ImageRecordFields, was, image, i + 1)) {
+        const RecordField& f = ImageRecordFields.Fields[i];
+        if (f.Kind == &RecordImageLink || !strcmp(f.Name, "LockCount") || !strcmp(f.Name, "Width") || !strcmp(f.Name, "Height"))
+            continue;
+        if (f.Kind == &RecordTextBlock) {
+            const std::string& text = kept->second.Annotation;
+            if (text.empty() && image->Annotation) image->Annotation[0] = 0;
+            else if (!text.empty() && ImageAllocAnnotation(image, (uint32_t)text.size() + 1) == 0)
+                memcpy(image->Annotation, text.c_str(), text.size() + 1);
+        } else {
+            memcpy((char*)image + f.Offset, (const char*)was + f.Offset, f.Bytes);
+        }
+        if (strcmp(f.Name, "ChangeCount")) Repairs.push_back({PictureKey(image) + ": " + f.Name, "its record's field put back"});
+        if (!strcmp(f.Name, "Name")) ViewUpdateTitles(image);
+    }
+}
+
 inline void SweepProgramTest::SetBytes(ImageRecord* image, const std::string& bytes)
 {
     if (!image || ImageLock(image)) return;
@@ -279,6 +306,8 @@ inline void SweepProgramTest::Reload()
         ImageDiscard(ImageList[ImageCount - 1]);
         if (ImageCount == n) break;
     }
+    // The new records may take the memory of gone ones in another order: named afresh.
+    PictureKeys().clear();
     OpenAnyFile(PathA().c_str());
     OpenAnyFile(PathB().c_str());
     OpenAnyFile(PathC().c_str());

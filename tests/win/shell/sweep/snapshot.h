@@ -11,6 +11,7 @@
 
 #include "animation/sheet.h"
 #include "animation/timelinefile.h"
+#include "animation/trends.h"
 #include "core/recordfields.h"
 #include "core/safefile.h"
 #include "execution/settingsfile.h"
@@ -226,6 +227,14 @@ inline BOOL CALLBACK PutTopWindow(HWND w, LPARAM lParam)
     (*s)[key + ": caption"] = Caption(w);
     (*s)[key + ": enabled"] = IsWindowEnabled(w) ? "yes" : "no";
     (*s)[key + ": owner"] = owner ? WindowKey(owner) : "none";
+    // A trend window shows a trend of the time line, which it names.
+    if (ClassOf(w) == "trendClass") {
+        std::string shows = "no trend";
+        for (int32_t t = 0; TrendTable && t < TrendCount; t++)
+            if (TrendTable[t] && TrendTable[t]->Window == (HostWindow)w)
+                shows = "trend of level " + std::to_string(TrendTable[t]->Level) + ", parameter " + std::to_string(TrendTable[t]->ParamId);
+        (*s)[key + ": shows"] = shows;
+    }
     (*s)[key + ": place"] = std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
                             std::to_string(r.bottom - r.top);
     return TRUE;
@@ -309,6 +318,13 @@ inline std::vector<SnapshotChange> Differences(const Snapshot& was, const Snapsh
         if (!was.count(e.first)) out.push_back({e.first, "(none)", e.second});
     std::stable_partition(out.begin(), out.end(), [](const SnapshotChange& c) { return c.Key.compare(0, 8, "picture ") == 0; });
     return out;
+}
+
+// The owner of an entry: the text before its ": ".
+inline std::string OwnerOf(const std::string& key)
+{
+    size_t colon = key.find(": ");
+    return colon == std::string::npos ? key : key.substr(0, colon);
 }
 
 // Shortens a value for a finding.

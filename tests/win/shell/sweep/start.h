@@ -85,8 +85,9 @@ inline void SweepProgramTest::Begin(const std::string& settings, std::function<v
     ImageRecord* a = ImageOfFile(PathA());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->ChangeCount, 0);
-    // A second change, so that Undo has a level to take back that leaves a.png changed.
-    SendMessageA(FrameWindow, WM_COMMAND, 124, 0);
+    // A second change, so that Undo has a level to take back that leaves a.png changed; of the
+    // red channel alone, so that the two do not give the file's pixels back.
+    RunNegative(ViewOfFile(PathA()), ViewIndexFromWindow(ViewOfFile(PathA())), 0);
     RunFor(100);
     ASSERT_EQ(a->ChangeCount, 2);
     ChangedA = programrun::Pixels(a);
@@ -229,6 +230,11 @@ inline SweepProgramTest::ViewZoom SweepProgramTest::ZoomOf(int32_t v)
 inline void SweepProgramTest::Rebase()
 {
     Base = Pictures();
+    BaseRecords.clear();
+    for (const PictureState& b : Base) {
+        BaseRecords[b.Record].Bytes.assign((const char*)b.Record, sizeof(ImageRecord));
+        BaseRecords[b.Record].Annotation = b.Record->Annotation ? b.Record->Annotation : "";
+    }
     BaseUndo = UndoLevelsNow();
     BaseActive = (HWND)ActiveViewWindow;
     BaseFocus = GetFocus();
