@@ -348,7 +348,8 @@ inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
     // A door's steps before its last leave their own state behind, which is no finding.
     if (!item.Before.empty()) Repairs.clear();
     for (const Repair& r : Repairs)
-        if (!Matches(r.Entry, ExpandMay(JudgedMay, JudgedActive, r.Entry, false)))
+        // The part's state made again where only the sweep's own closing took it away.
+        if ((r.What != PartStateMadeAgain || JudgedChanged.count(r.Entry)) && !Matches(r.Entry, ExpandMay(JudgedMay, JudgedActive, r.Entry, false)))
             Fail(item, pass, "left " + r.Entry + " for the sweep to put back (" + r.What + "), which the item does not declare");
     Repairs.clear();
 }
@@ -371,6 +372,8 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
     std::string activeKey = active == was.end() ? "none" : active->second;
     JudgedMay = may;
     JudgedActive = activeKey;
+    JudgedChanged.clear();
+    for (const SnapshotChange& c : Differences(was, now)) JudgedChanged.insert(c.Key);
     std::set<std::string> owners;
     for (const auto& e : was) owners.insert(OwnerOf(e.first));
     const ItemRule* rule = RuleOf(item);

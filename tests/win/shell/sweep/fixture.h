@@ -189,6 +189,8 @@ protected:
     uint64_t Settled = 0;   // the part's settled private bytes: the most seen after an item so far
     std::map<std::string, int> Runs;   // how often each item ran in the part
     std::string JudgedMay, JudgedActive;   // what the item last judged declared, and its active picture
+    std::set<std::string> JudgedChanged;   // the entries the item changed
+    static constexpr const char* PartStateMadeAgain = "the part's state made again";
     // What the sweep put back after an item: the entry of the record, and how.
     struct Repair {
         std::string Entry, What;

@@ -142,7 +142,7 @@ inline void SweepProgramTest::Restore()
         Snapshot was = reloaded ? Snapshot() : PartStateRecord();
         Fixture();
         if (!reloaded)
-            for (const SnapshotChange& c : Differences(was, PartStateRecord())) Repairs.push_back({c.Key, "the part's state made again"});
+            for (const SnapshotChange& c : Differences(was, PartStateRecord())) Repairs.push_back({c.Key, PartStateMadeAgain});
         Arrange();
         ActivateBase();
     }

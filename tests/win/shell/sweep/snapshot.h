@@ -243,6 +243,9 @@ inline BOOL CALLBACK PutTopWindow(HWND w, LPARAM lParam)
 inline void PutWindows(Snapshot* s)
 {
     EnumThreadWindows(GetCurrentThreadId(), PutTopWindow, (LPARAM)s);
+    // The tool windows that live in the frame's client area, beside the views.
+    for (HWND child = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr; child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) != "viewClass") PutTopWindow(child, (LPARAM)s);
     for (int32_t v = 0; v < ViewCount; v++) {
         HWND w = (HWND)ViewTable[v].Window;
         std::string key = "view of " + PictureKey(ViewTable[v].Image);
