@@ -341,6 +341,19 @@ inline std::string SweepProgramTest::ExpandMay(const std::string& may, const std
     return out;
 }
 
+// The '|'-separated patterns that hold the text.
+inline std::string OnlyNaming(const std::string& patterns, const std::string& text)
+{
+    std::string out;
+    for (size_t at = 0; at <= patterns.size();) {
+        size_t bar = std::min(patterns.find('|', at), patterns.size());
+        std::string p = patterns.substr(at, bar - at);
+        if (p.find(text) != std::string::npos) out += (out.empty() ? "" : "|") + p;
+        at = bar + 1;
+    }
+    return out;
+}
+
 // What the sweep had to put back after the item (a reload, a file written back, the part's
 // state made again) is a finding unless the item declares the entry it put back.
 inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
@@ -386,7 +399,10 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
         std::string patterns = ExpandMay(may, activeKey, c.Key, came);
         bool ofPicture = c.Key.compare(0, 8, "picture ") == 0 && !came;
         if (ofPicture && !Matches(c.Key.substr(owner.size() + 2), NotInTheFile)) uncounted.insert(owner);
-        if (Matches(c.Key, patterns)) continue;
+        // What a window shows changes while it stays open only where that is declared by name:
+        // a door that opens or closes the window does not cover it.
+        bool shows = c.Key.size() > 7 && c.Key.compare(c.Key.size() - 7, 7, ": shows") == 0 && c.Now != "(gone)";
+        if (Matches(c.Key, shows ? OnlyNaming(patterns, ": shows") : patterns)) continue;
         // A picture that came is shown in the view made active; a setting that follows the
         // user (a folder, a recent file, a window's place) follows them.
         if (c.Key == "view: active" && !owners.count(c.Now)) continue;
@@ -473,6 +489,18 @@ inline void SweepProgramTest::CheckSavedFiles(const SweepItem& item, int pass, c
             if (!same)
                 Fail(item, pass, "wrote " + name + ", which now holds other pixels than \"" + b.Name + "\" had before the item");
         }
+    }
+    // A picture let go holds what its file holds, or a question was asked about it: one whose
+    // pixels differ from its file counts as changed whatever its count says (a clone).
+    for (const PictureState& b : before) {
+        if (b.Kind != 0 || ImageListIndexOf(b.Record) >= 0 || !Answers.Seen.empty()) continue;
+        ImageRecord* read = b.FileName.empty() ? nullptr : ReadPng(b.FileName.c_str());
+        bool same = read && read->Width == b.Width && read->Height == b.Height && programrun::Pixels(read) == b.Bytes;
+        if (read) ImageDestroy(read);
+        if (!same)
+            Fail(item, pass, "let \"" + b.Name + "\" go without a question, though its pixels differ from what " +
+                                 (b.FileName.empty() ? std::string("no file") : "its file " + b.FileName.substr(b.FileName.find_last_of('\\') + 1)) +
+                                 " holds");
     }
     // A changed picture let go after its question was answered by its default (Yes: save it)
     // went as saved: the file it names holds what it showed.
