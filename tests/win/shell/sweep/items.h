@@ -324,6 +324,10 @@ const DeclaredRow Declared[] = {
     {"Display > Show Toolbar Text",          "window *: place"},
     {"Display > Size Windows*",              "window *: place"},
     {"View menu of a.png > Close",           "picture a.png*|view of picture a.png*"},
+    // The project's doors save or let go the changed pictures they ask about (each judged by
+    // what its file then holds).
+    {"File > Close Project",                 "picture *|view of *|view: active*|area: picture|operation: source|operation: brush"},
+    {"File > Save Project As*",              "picture *: ChangeCount|picture *: undo levels"},
     {"Op Bar > button 9722 *",               "mouse: captured by"},
     {"View menu*",                           "view of *|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
     {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},
