@@ -99,7 +99,9 @@ TEST_F(CaptureTest, CapturesInMemoryAreNamedWithConsecutiveNumbers)
 TEST_F(CaptureTest, TheDialogsTypedExtensionChoosesTheFormatOfCaptureNow)
 {
     snprintf(CapFile, sizeof CapFile, "%s", InProgramTestFolder("dlg.bmp").c_str());
-    CapMem = 1, CapType = 0, CapDepth = 24, CapCounter = 3, CapDelay = 2, CapCompress = 1, CapQuality = 75;
+    // The capture's record as its BMP panel shows it (24-bit, no compression), so that the one
+    // the dialog works on is that record whole.
+    CapMem = 1, CapType = 0, CapDepth = SAVEDEPTH_24, CapCounter = 3, CapDelay = 2, CapCompress = 0, CapQuality = 75;
     SaveType = FILETYPE_PNG, SaveDepth = SAVEDEPTH_ALPHA, SaveCompress = 0, JPEGQuality = 33, JPEGChromaSS = 44;
     CaptureSaveSettings.ChromaSS = 55;
     const SaveSettingsRecord capture = CaptureSaveSettings;
