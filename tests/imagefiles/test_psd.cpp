@@ -4,6 +4,8 @@
 // the New Image settings that making layer images borrows.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -301,6 +303,13 @@ static Bytes Raw(std::initializer_list<uint8_t> bytes)
     return b;
 }
 
+static Bytes Raw(const Bytes& bytes)
+{
+    Bytes b = {0, 0};
+    Append(b, bytes);
+    return b;
+}
+
 // A plane of rows of the width as zlib data: coding 2 as it stands, coding 3 with each row
 // stored as the differences of its bytes.
 static Bytes Zipped(const Bytes& plane, size_t width, uint8_t coding)
@@ -512,6 +521,46 @@ TEST_F(PsdTest, AMaskPlaneNoPictureCouldHoldIsDropped)
     ASSERT_EQ(ListCount(master->Layers), 1);
     EXPECT_EQ(ImageRgba(LayerAt(master, 0)), Bytes({7, 8, 9, 255}));
     ImageDestroy(master);
+}
+
+// The load tool composes a layer of part opacity and one with a user mask too through the blend
+// tables the program builds at start-up: a blue layer over a red one writes what ImageMagick
+// flattens of the two (153 of 255 is 60 percent exactly; ImageMagick applies a mask only to a
+// layer of part opacity).
+TEST_F(PsdMagickTest, TheLoadToolComposesPartOpacityAndMasks)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick flattens the document";
+    const Bytes red = Raw(Bytes(12, 200)), low = Raw(Bytes(12, 10)), none = Raw(Bytes(12, 0)), blue = Raw(Bytes(12, 250));
+    const Bytes ramp = Raw({0, 64, 128, 255, 0, 64, 128, 255, 0, 64, 128, 255});
+    struct Case {
+        const char* Name;
+        uint8_t Opacity;
+        bool Masked;
+    };
+    for (const Case& c : {Case{"opacity 60", 153, false}, Case{"opacity 60 and a mask", 153, true}}) {
+        LayerDraft bottom = {0, 0, 3, 4, {0, 1, 2}, {red, low, low}, "norm", 255, 0, {}, "R", {}};
+        LayerDraft top = {0, 0, 3, 4, {0, 1, 2}, {none, none, blue}, "norm", c.Opacity, 0, {}, "B", {}};
+        if (c.Masked) {
+            top.Ids.push_back(-2);
+            top.Data.push_back(ramp);
+            top.Mask = MaskBlock(0, 0, 3, 4, 0);
+        }
+        std::string psd = Temp(".psd"), flat = Temp(".rgba"), pam = Temp(".pam");
+        WriteBytes(psd, Document(4, 3, LayerSection({bottom, top})));
+        ASSERT_EQ(RunTool("/usr/bin/convert '" + psd + "[1]' '" + psd + "[2]' -background none -flatten -depth 8 'rgba:" +
+                          flat + "'"),
+                  0)
+            << c.Name;
+        ASSERT_EQ(RunTool(BuildDir() + "/bin/qvload2pam '" + psd + "' '" + pam + "' > /dev/null"), 0) << c.Name;
+        Bytes theirs = ReadBytes(flat), written = ReadBytes(pam);
+        ASSERT_EQ(theirs.size(), 4u * 3 * 4) << c.Name;
+        ASSERT_GE(written.size(), theirs.size()) << c.Name;
+        Bytes ours(written.end() - (long)theirs.size(), written.end());
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); i++) worst = std::max(worst, std::abs((int)ours[i] - (int)theirs[i]));
+        EXPECT_LE(worst, 1) << c.Name;
+        EXPECT_GT(ours[3 * 4 + 2], 140) << c.Name;   // the blue shows where the layer covers
+    }
 }
 
 // A record the reader cannot follow gives the composite; a section that leaves the file, or a

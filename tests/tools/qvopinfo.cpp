@@ -13,8 +13,7 @@
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 
 static const char* TextOf(int32_t id)
 {
@@ -24,9 +23,7 @@ static const char* TextOf(int32_t id)
 
 int main()
 {
-    ProgramHooksInstall();   // the catalogue the registry is built from
-    SettingsReset();   // the settings' start values, as the program starts
-    if (InitGlobalTables() != 0 || !OpTable) {
+    if (ProgramStartHeadless() != 0 || !OpTable) {
         fprintf(stderr, "qvopinfo: the registry could not be built\n");
         return 1;
     }
