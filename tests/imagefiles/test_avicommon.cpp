@@ -8,6 +8,7 @@
 #include "display/outputpalette.h"
 #include "display/render.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/aviworker.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
 #include "tests/imagefiles/avitree.h"
