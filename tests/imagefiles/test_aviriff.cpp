@@ -22,6 +22,8 @@
 
 using avitree::Built;
 using avitree::Get32;
+using avitree::PaletteChange;
+using avitree::PaletteFilm;
 using avitree::Set32;
 
 class AviRiffTest : public FormatTest {
@@ -377,52 +379,6 @@ TEST_F(AviRiffTest, PaletteChangesOfFfmpegsFilmApplyUpToTheFrameAskedFor)
         }
 }
 
-// An 8 x 6 film of 8-bit frames, each pixel of frame f the index f, over a grey table of 256,
-// with a chunk of the data given before each frame ("" none) and a sound stream; the index
-// lists every chunk of the movie list.
-static Built PaletteFilm(const std::vector<Bytes>& before, const std::vector<int>& dropped = {})
-{
-    std::vector<avitree::Node> movie;
-    int32_t frames = (int32_t)before.size();
-    for (int32_t f = 0; f < frames; f++) {
-        if (!before[f].empty()) movie.push_back(avitree::Chunk(before[f][0] == 1 ? "01pc" : "00pc",
-                                                               Bytes(before[f].begin() + 1, before[f].end())));
-        bool empty = std::find(dropped.begin(), dropped.end(), f) != dropped.end();
-        movie.push_back(avitree::Chunk("00db", empty ? Bytes() : Bytes(8 * 6, (uint8_t)f)));
-    }
-    avitree::Node riff = avitree::List("RIFF", "AVI ", {
-        avitree::List("LIST", "hdrl", {
-            avitree::Chunk("avih", avitree::MainHeader(2, 8, 6, (uint32_t)frames)),
-            avitree::List("LIST", "strl", {avitree::Chunk("strh", avitree::StreamHeader("vids", 5, (uint32_t)frames, 0)),
-                                           avitree::Chunk("strf", avitree::BitmapFormat(8, 6, 8, 256))}),
-            avitree::List("LIST", "strl", {avitree::Chunk("strh", avitree::StreamHeader("auds", 8000, 100, 2)),
-                                           avitree::Chunk("strf", avitree::SoundFormat())}),
-        }),
-        avitree::List("LIST", "movi", movie),
-        avitree::Chunk("idx1", Bytes(movie.size() * 16, 0)),
-    });
-    Built out;
-    avitree::Emit(riff, &out);
-    size_t movieType = out.Start["movi"] + 8, entry = out.Start["idx1"] + 8;
-    for (size_t at = movieType + 4; entry < out.File.size(); entry += 16) {
-        memcpy(&out.File[entry], &out.File[at], 4);
-        Set32(out.File, entry + 4, 0x10);
-        Set32(out.File, entry + 8, (uint32_t)(at - movieType));
-        Set32(out.File, entry + 12, Get32(out.File, at + 4));
-        at += 8 + ((Get32(out.File, at + 4) + 1) & ~1u);
-    }
-    return out;
-}
-
-// A palette change of stream 0 (or of the stream `stream`): its first entry, its count byte,
-// then red, green and blue of each entry given.
-static Bytes Change(uint8_t first, uint8_t count, const std::vector<std::array<uint8_t, 3>>& colours, uint8_t stream = 0)
-{
-    Bytes b = {stream, first, count, 0, 0};
-    for (const auto& c : colours) b.insert(b.end(), {c[0], c[1], c[2], 0});
-    return b;
-}
-
 // Palette changes apply to the frames after them: entries from the first a change names, the
 // rest of the table as it was; a dropped frame after a change shows the frame before it in the
 // new colours; a change of another stream or one after the frame asked for changes nothing. A
@@ -430,8 +386,8 @@ static Bytes Change(uint8_t first, uint8_t count, const std::vector<std::array<u
 TEST_F(AviRiffTest, PaletteChangesApplyFromTheirFirstEntryToTheFramesAfterThem)
 {
     const Bytes none;
-    const Bytes two = Change(1, 2, {{10, 20, 30}, {40, 50, 60}}), three = Change(2, 1, {{70, 80, 90}});
-    const Bytes sound = Change(1, 1, {{99, 99, 99}}, 1);
+    const Bytes two = PaletteChange(1, 2, {{10, 20, 30}, {40, 50, 60}}), three = PaletteChange(2, 1, {{70, 80, 90}});
+    const Bytes sound = PaletteChange(1, 1, {{99, 99, 99}}, 1);
     std::vector<std::array<uint8_t, 3>> all;
     for (int i = 0; i < 256; i++) all.push_back({(uint8_t)(255 - i), (uint8_t)i, 7});
     struct Case {
@@ -446,12 +402,12 @@ TEST_F(AviRiffTest, PaletteChangesApplyFromTheirFirstEntryToTheFramesAfterThem)
         {"frame 1 after a change of entries 1 and 2", PaletteFilm({none, two, three}), 1, 0, {10, 20, 30}},
         {"frame 2 after a second change of entry 2", PaletteFilm({none, two, three}), 2, 0, {70, 80, 90}},
         {"frame 2 after the first change alone", PaletteFilm({none, two, none}), 2, 0, {40, 50, 60}},
-        {"frame 1 dropped after a change", PaletteFilm({none, Change(0, 1, {{5, 6, 7}}), none}, {1}), 1, 0, {5, 6, 7}},
+        {"frame 1 dropped after a change", PaletteFilm({none, PaletteChange(0, 1, {{5, 6, 7}}), none}, {1}), 1, 0, {5, 6, 7}},
         {"a change of the sound stream", PaletteFilm({none, sound, none}), 1, 0, {1, 1, 1}},
-        {"a change of all 256 entries", PaletteFilm({none, Change(0, 0, all)}), 1, 0, {254, 1, 7}},
-        {"a change of 256 entries from entry 1", PaletteFilm({none, Change(1, 0, all)}), 1, 110, {}},
-        {"a change of 2 entries from entry 255", PaletteFilm({none, Change(255, 2, {{1, 1, 1}, {2, 2, 2}})}), 1, 110, {}},
-        {"a change of 2 entries holding one", PaletteFilm({none, Change(1, 2, {{1, 1, 1}})}), 1, 110, {}},
+        {"a change of all 256 entries", PaletteFilm({none, PaletteChange(0, 0, all)}), 1, 0, {254, 1, 7}},
+        {"a change of 256 entries from entry 1", PaletteFilm({none, PaletteChange(1, 0, all)}), 1, 110, {}},
+        {"a change of 2 entries from entry 255", PaletteFilm({none, PaletteChange(255, 2, {{1, 1, 1}, {2, 2, 2}})}), 1, 110, {}},
+        {"a change of 2 entries holding one", PaletteFilm({none, PaletteChange(1, 2, {{1, 1, 1}})}), 1, 110, {}},
         {"a change too short for its own head", PaletteFilm({none, Bytes{0, 1, 1}}), 1, 110, {}},
     };
     for (const Case& c : cases) {
