@@ -445,7 +445,7 @@ static int32_t AviApplyPaletteChange(AviCheck* c, uint64_t at, uint32_t size)
 {
     uint8_t head[AVI_PALETTE_CHANGE_BYTES], entries[AVI_PALETTE_ENTRIES * 4];
     if (size < sizeof head || AviRead(c, at, head, sizeof head)) return AVIBAD_DATA;
-    uint32_t first = head[0], count = head[1] ? head[1] : AVI_PALETTE_ENTRIES;
+    uint32_t first = head[0], count = head[1] ? (uint32_t)head[1] : (uint32_t)AVI_PALETTE_ENTRIES;
     if (first + count > AVI_PALETTE_ENTRIES || sizeof head + (uint64_t)count * 4 > size) return AVIBAD_DATA;
     if (AviRead(c, at + sizeof head, entries, (size_t)count * 4)) return AVIBAD_TRUNCATED;
     AviPaletteWalk* p = &c->Palette;
