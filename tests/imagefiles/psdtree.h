@@ -4,6 +4,7 @@
 #pragma once
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -39,8 +40,8 @@ inline Bytes Raw(std::initializer_list<uint8_t> bytes)
 
 inline Bytes Raw(const Bytes& bytes)
 {
-    Bytes b = {0, 0};
-    Append(b, bytes);
+    Bytes b(2 + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), b.begin() + 2);
     return b;
 }
 
