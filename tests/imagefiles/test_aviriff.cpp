@@ -262,6 +262,9 @@ TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
     Bytes compressed = film.File;
     memcpy(compressed.data() + film.Start["strf 0"] + 8 + 16, "cvid", 4);
     WriteBytes(folder + "/compressed.avi", compressed);
+    Bytes two = PaletteChange(2, 2, {{1, 2, 3}, {4, 5, 6}}), sound = PaletteChange(0, 1, {{7, 8, 9}}, 1);
+    Built palette = PaletteFilm({{}, two, sound}, {2});
+    WriteBytes(folder + "/palette.avi", palette.File);
 }
 
 // ---- Uncompressed frames read from the file ----

@@ -471,6 +471,8 @@ TEST_F(PsdTest, TextLayersAreShownWithTheirPixels)
     PsdLayerImageMaker = RecordingMaker;
     std::string psd = Temp(".psd"), pam = Temp(".pam");
     WriteBytes(psd, psdtree::TextDocument());
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    if (RunTool("mkdir -p '" + corpus + "'") == 0) WriteBytes(corpus + "/text.psd", psdtree::TextDocument());
     ImageRecord* master = ReadPsd(psd.c_str(), 0, nullptr);
     ASSERT_NE(master, nullptr);
     ASSERT_EQ(ListCount(master->Layers), 4);
@@ -615,6 +617,8 @@ TEST_F(PsdTest, AnIndexedDocumentsTransparentIndexIsKept)
         Append(b, {1, 3, 5, 3});
         return b;
     };
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    if (RunTool("mkdir -p '" + corpus + "'") == 0) WriteBytes(corpus + "/transparentindex.psd", document(true));
     for (bool transparent : {true, false}) {
         std::string path = Temp(".psd");
         WriteBytes(path, document(transparent));
