@@ -12,6 +12,7 @@
 #include "display/displayhooks.h"
 #include "imagefiles/loadimage.h"
 #include "shell/programstart.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -40,6 +41,7 @@ static int WritePam(ImageRecord* image, const char* path)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvload2pam")) return 64;
     if (argc != 3) {
         fprintf(stderr, "usage: qvload2pam <image file> <out.pam>\n");
         return 2;

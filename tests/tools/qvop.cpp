@@ -32,6 +32,7 @@
 #include "opframework/runsettings.h"
 #include "shell/programstart.h"
 #include "tests/tools/headless.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -167,6 +168,7 @@ static int WriteMatrix(const char* path, const std::vector<double>& values)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvop")) return 64;
     if (argc < 4) return Usage();
     int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
     HostReset();

@@ -13,6 +13,7 @@
 #include "imagefiles/filesettings.h"
 #include "imagefiles/saveimage.h"
 #include "shell/programstart.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -69,6 +70,7 @@ static ImageRecord* ReadPam(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvsave")) return 64;
     if (argc < 5) {
         fprintf(stderr, "usage: qvsave <in.pam> <out path> <SaveType> <depth code> [compress] [quality]\n");
         return 2;

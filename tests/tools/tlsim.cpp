@@ -16,6 +16,7 @@
 #include "opframework/opregistry.h"
 #include "services/filmstate.h"
 #include "shell/programstart.h"
+#include "tests/tools/vectorcheck.h"
 
 static int ShowDialog(int)
 {
@@ -58,6 +59,7 @@ static void PrintOp(int32_t level, int32_t frame)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("tlsim")) return 64;
     if (argc < 2) {
         fprintf(stderr, "usage: tlsim file.tml\n");
         return 2;
