@@ -1,6 +1,7 @@
 // The records the program and its AVI worker exchange in their mailbox, the count of a packed
-// bitmap's bytes both sides use, and the program's checks of the answers. The worker runs the platform's AVI library and codecs, which can
-// fail in any way on a damaged file; so nothing it says is used unchecked.
+// bitmap's bytes both sides use, and the program's checks of the answers. The worker runs the
+// platform's AVI library and codecs, which can fail in any way on a damaged file; so nothing
+// it says is used unchecked.
 #pragma once
 #include <cstdint>
 #include <cstring>
