@@ -1,7 +1,8 @@
 // Gradient noise: one Noise3 call, and a 1024 x 1024 field of 64-pixel cells at one and four
-// octaves beside libvips's own gradient noise of the same size and cell (another noise of the
-// same class: timing only). libvips runs in this process, single-threaded, into memory;
-// "vs_vips" above 1 means we are faster.
+// octaves beside libvips's own gradient noise of the same size at the same cells (another noise
+// of the same class: timing only), its octaves' absolute values scaled and summed as ours are.
+// libvips runs in this process, single-threaded, into memory; "vs_vips" above 1 means we are
+// faster.
 #include "bench/benchutil.h"
 
 #include <time.h>
@@ -49,8 +50,33 @@ double OurField(std::vector<float>& out, float frequency)
     return CpuNow() - start;
 }
 
-// CPU seconds of the fastest of three evaluations of libvips's noise into memory; -1 without it.
-double VipsFieldSeconds(void)
+#ifdef QV_HAVE_VIPS
+// libvips's field at `frequency` as ours sums it: over the octaves f = frequency, frequency / 2,
+// ... down to 1, |noise at cells of 64 / f pixels| / f; null when it fails.
+VipsImage* VipsField(float frequency)
+{
+    VipsImage* sum = nullptr;
+    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
+        VipsImage *noise = nullptr, *size = nullptr, *term = nullptr, *next = nullptr;
+        int rc = vips_perlin(&noise, Side, Side, "cell_size", (int)(Cell / f), nullptr) ||
+                 vips_abs(noise, &size, nullptr) || vips_linear1(size, &term, 1.0 / f, 0.0, nullptr);
+        if (!rc && sum) rc = vips_add(sum, term, &next, nullptr);
+        else if (!rc) next = term, term = nullptr;
+        for (VipsImage* v : {noise, size, term, sum})
+            if (v) g_object_unref(v);
+        sum = rc ? nullptr : next;
+        if (!sum) {
+            if (next) g_object_unref(next);
+            return nullptr;
+        }
+    }
+    return sum;
+}
+#endif
+
+// CPU seconds of the fastest of three evaluations of libvips's field at `frequency` into
+// memory; -1 without it.
+double VipsFieldSeconds(float frequency)
 {
 #ifdef QV_HAVE_VIPS
     static int started = 0;
@@ -62,8 +88,8 @@ double VipsFieldSeconds(void)
     }
     double best = -1;
     for (int i = 0; i < 3; i++) {
-        VipsImage* out = nullptr;
-        if (vips_perlin(&out, Side, Side, "cell_size", Cell, nullptr)) return -1.0;
+        VipsImage* out = VipsField(frequency);
+        if (!out) return -1.0;
         double start = CpuNow(), t = -1;
         size_t size = 0;
         void* result = vips_image_write_to_memory(out, &size);
@@ -74,6 +100,7 @@ double VipsFieldSeconds(void)
     }
     return best;
 #else
+    (void)frequency;
     return -1.0;
 #endif
 }
@@ -103,7 +130,7 @@ void BM_NoiseField1024(benchmark::State& state)
         best = best < 0 || t < best ? t : best;
         benchmark::DoNotOptimize(field.data());
     }
-    double vips = VipsFieldSeconds();
+    double vips = VipsFieldSeconds((float)state.range(0));
     state.counters["ms"] = best * 1e3;
     if (vips > 0) state.counters["vips_ms"] = vips * 1e3, state.counters["vs_vips"] = vips / best;
 }
