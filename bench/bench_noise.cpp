@@ -12,7 +12,7 @@
 #include "ops/generators/noise.h"
 
 #ifdef QV_HAVE_VIPS
-#include <vips/vips.h>
+#include "bench/vipsnoise.h"
 #endif
 
 namespace {
@@ -50,29 +50,6 @@ double OurField(std::vector<float>& out, float frequency)
     return CpuNow() - start;
 }
 
-#ifdef QV_HAVE_VIPS
-// libvips's field at `frequency` as ours sums it: over the octaves f = frequency, frequency / 2,
-// ... down to 1, |noise at cells of 64 / f pixels| / f; null when it fails.
-VipsImage* VipsField(float frequency)
-{
-    VipsImage* sum = nullptr;
-    for (float f = frequency; f >= 1.0f; f /= 2.0f) {
-        VipsImage *noise = nullptr, *size = nullptr, *term = nullptr, *next = nullptr;
-        int rc = vips_perlin(&noise, Side, Side, "cell_size", (int)(Cell / f), nullptr) ||
-                 vips_abs(noise, &size, nullptr) || vips_linear1(size, &term, 1.0 / f, 0.0, nullptr);
-        if (!rc && sum) rc = vips_add(sum, term, &next, nullptr);
-        else if (!rc) next = term, term = nullptr;
-        for (VipsImage* v : {noise, size, term, sum})
-            if (v) g_object_unref(v);
-        sum = rc ? nullptr : next;
-        if (!sum) {
-            if (next) g_object_unref(next);
-            return nullptr;
-        }
-    }
-    return sum;
-}
-#endif
 
 // CPU seconds of the fastest of three evaluations of libvips's field at `frequency` into
 // memory; -1 without it.
@@ -88,8 +65,8 @@ double VipsFieldSeconds(float frequency)
     }
     double best = -1;
     for (int i = 0; i < 3; i++) {
-        VipsImage* out = VipsField(frequency);
-        if (!out) return -1.0;
+        VipsImage* out = nullptr;
+        if (VipsNoiseField(&out, Side, Cell, frequency)) return -1.0;
         double start = CpuNow(), t = -1;
         size_t size = 0;
         void* result = vips_image_write_to_memory(out, &size);
