@@ -383,6 +383,7 @@ static void Blur(benchmark::State& state)
 {
     BlurRadius = (int32_t)state.range(0);
     Ours(state, 3155);
+    state.SetLabel("the references blur in two 1-d passes; our kernel is not separable and sums its whole disc");
     OneThread(state, "blur " + std::to_string(BlurRadius), [] { return OneRun(Photo(0), 3155); });
     const double sigma = 0.42 * BlurRadius / 10.0;
     Magick(state, "-blur 0x" + std::to_string(sigma));
