@@ -145,7 +145,7 @@ static void LogRun(const ExecuteRun& run)
 }
 
 // Nothing selected: the whole image is the selection, its box, centre and radii.
-static void SelectWholeImage(const ImageRecord* image)
+void SelectWholeImage(const ImageRecord* image)
 {
     SelectionBox[0] = 0;
     SelectionBox[1] = 0;
