@@ -626,6 +626,7 @@ int ExecuteCurrentOperation(void)
     }
     case OP_CLONE_ACTION_AS_SOURCE: {
         ImageRecord* clone = ActionImage ? ImageClone(ActionImage, 1) : nullptr;
+        ImageMarkUnsaved(clone);
         if (clone) SourceImage = clone;
         return 0;
     }
