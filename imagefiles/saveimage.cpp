@@ -178,8 +178,9 @@ int SaveImageFile(ImageRecord* image, char* path)
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
     // The write lets messages through: a change made meanwhile may not be in the file, and
-    // the picture stays changed by it.
+    // the picture stays changed by it; the settings it records are those the write began with.
     const uint16_t changes = image->ChangeCount;
+    const uint16_t compression = (uint16_t)SaveCompress, quality = (uint16_t)JpegSaveQuality();
     int32_t held = BeginSaveHold();
     int rc = row.Write(image, path, bits);
     EndSaveHold(held);
@@ -194,8 +195,8 @@ int SaveImageFile(ImageRecord* image, char* path)
         if (!image->FileName[0] && strlen(path) < sizeof image->FileName) {
             snprintf(image->FileName, sizeof image->FileName, "%s", path);
             image->BitsPerPixel = (uint16_t)bits;
-            image->Compression = (uint16_t)SaveCompress;
-            if (SaveType == FILETYPE_JPEG) image->Quality = (uint16_t)JpegSaveQuality();
+            image->Compression = compression;
+            if (SaveType == FILETYPE_JPEG) image->Quality = quality;
         }
     }
     return rc;

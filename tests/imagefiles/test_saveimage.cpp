@@ -147,6 +147,37 @@ TEST_F(SaveImageTest, AnEditMadeWhileTheWriteRunsKeepsThePictureChanged)
     EditedDuringSave = nullptr;
 }
 
+// A setting changed from the loop during the next save, once.
+static int32_t* SettingChangedDuringSave;
+
+static int SettingFromTheLoop(void)
+{
+    if (SettingChangedDuringSave) *SettingChangedDuringSave = 0;
+    SettingChangedDuringSave = nullptr;
+    return 0;
+}
+
+// A picture saved for the first time records the compression its file was written with, not
+// one chosen from the loop while the rows were written.
+TEST_F(SaveImageTest, ASettingChangedWhileTheWriteRunsIsNotRecordedAsTheFiles)
+{
+    Host.ProgressPump = SettingFromTheLoop;
+    ImageRecord* image = MakeImage(96, 64, Half);
+    SaveType = FILETYPE_PNG;
+    SaveDepth = SAVEDEPTH_24;
+    SaveCompress = 1;
+    SettingChangedDuringSave = &SaveCompress;
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s", Temp("-compressed.png").c_str());
+    EXPECT_EQ(SaveImageFile(image, path), 0);
+    EXPECT_EQ(SettingChangedDuringSave, nullptr) << "the write never let the loop run";
+    EXPECT_EQ(SaveCompress, 0);
+    EXPECT_STREQ(image->FileName, path);
+    EXPECT_EQ(image->Compression, 1);
+    unlink(path);
+    ImageDestroy(image);
+}
+
 // A read-only file is refused in every save type before any writer runs: one numbered message
 // naming it, the file as it was, nothing left beside it, and the image still unsaved.
 TEST_F(SaveImageTest, AReadOnlyFileIsRefusedNamedAndKept)

@@ -355,9 +355,9 @@ void CALLBACK TryDoors(HWND, UINT, UINT_PTR, DWORD)
     Tried.WhileSaving = Saving();
 }
 
-// The Output Color Reduction window opened first; during the save each door is tried once. Each
-// says message 78 and changes nothing: the picture has no author and is as saved, the output
-// colours are those chosen before, and the window's buttons show them so.
+// The Output Color Reduction window opened first; during a PNG, a JPEG and a TIFF save each
+// door is tried once. Each says message 78 and changes nothing: the picture has no author and
+// is as saved, the output colours are those chosen before, and the window's buttons show them so.
 TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
 {
     SendMessageA(FrameWindow, WM_COMMAND, 6700, 0);
@@ -371,45 +371,59 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
     const int32_t choose = ChooseColors, ordered = Ordered;
     ASSERT_NE(choose, 1) << "Grey Scale is not the first choice";
     ASSERT_EQ(ordered, 0) << "Error Diffusion is the first choice";
-    HostCallbacks kept = Host;
-    Host.RunMessageDialog = RecordNumbered;
-    Host.KeyDown = programrun::FakeKeyDown;
-    Numbered.clear();
-    // A Change Image Information that opens after all has the author typed and OK pressed.
-    ChangeInfoShown = 0;
-    WhenShown("Change Image Information", AnswerChangeInfo);
-    UINT_PTR doors = SetTimer(nullptr, 0, 60, TryDoors);
-    SaveAsTyped(Target(), {});
-    KillTimer(nullptr, doors);
-    if (DriveTimer) KillTimer(nullptr, DriveTimer);
-    DriveTimer = 0;
-    Host = kept;
-    Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
-    ExpectScriptDone();
+    // The PNG writer and the JPEG and TIFF modules, one after the other.
+    const struct {
+        const char* Name;
+        const char* Identified;   // by ImageMagick
+    } saves[] = {{"big.png", "PNG 4000 3000"}, {"big.jpg", "JPEG 4000 3000"}, {"big.tif", "TIFF 4000 3000"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Name);
+        const std::string target = Folder() + "\\" + save.Name;
+        const HWND reduceDialog = Tried.ReduceDialog;
+        Tried = Doors{};
+        Tried.ReduceDialog = reduceDialog;
+        HostCallbacks kept = Host;
+        Host.RunMessageDialog = RecordNumbered;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Numbered.clear();
+        // A Change Image Information that opens after all has the author typed and OK pressed.
+        ChangeInfoShown = 0;
+        WhenShown("Change Image Information", AnswerChangeInfo);
+        UINT_PTR doors = SetTimer(nullptr, 0, 60, TryDoors);
+        SaveAsTyped(target, {});
+        KillTimer(nullptr, doors);
+        if (DriveTimer) KillTimer(nullptr, DriveTimer);
+        DriveTimer = 0;
+        Host = kept;
+        Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+        ExpectScriptDone();
 
-    EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "the doors were not tried while the save ran";
-    const std::vector<std::string> expected = {
-        "Window > Change Image Info: Message 078",
-        "F4: Message 078",
-        "File > Output Color Reduction: Message 078",
-        "F5: Message 078",
-        "Save filmstrip as FLIC: Message 078",
-        "Save filmstrip as 8-bit AVI: Message 078",
-        "Save filmstrip as 24-bit AVI: Message 078",
-        "Grey Scale in the Output Color Reduction window: Message 078",
-        "Ordered in the Output Color Reduction window: Message 078",
-    };
-    EXPECT_EQ(Tried.Said, expected);
-    EXPECT_EQ(ChangeInfoShown, 0) << "Change Image Information opened during the save";
-    ASSERT_EQ(ImageCount, 1);
-    EXPECT_STREQ(ImageList[0]->Author, "");
-    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
-    EXPECT_EQ(ChooseColors, choose);
-    EXPECT_EQ(Ordered, ordered);
-    EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6012), (UINT)BST_UNCHECKED);
-    EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6054), (UINT)BST_CHECKED);
-    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
-              "PNG 4000 3000");
+        EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "the doors were not tried while the save ran";
+        const std::vector<std::string> expected = {
+            "Window > Change Image Info: Message 078",
+            "F4: Message 078",
+            "File > Output Color Reduction: Message 078",
+            "F5: Message 078",
+            "Save filmstrip as FLIC: Message 078",
+            "Save filmstrip as 8-bit AVI: Message 078",
+            "Save filmstrip as 24-bit AVI: Message 078",
+            "Grey Scale in the Output Color Reduction window: Message 078",
+            "Ordered in the Output Color Reduction window: Message 078",
+        };
+        EXPECT_EQ(Tried.Said, expected);
+        EXPECT_EQ(ChangeInfoShown, 0) << "Change Image Information opened during the save";
+        ASSERT_EQ(ImageCount, 1);
+        EXPECT_STREQ(ImageList[0]->Author, "");
+        EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+        EXPECT_EQ(ChooseColors, choose);
+        EXPECT_EQ(Ordered, ordered);
+        EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6012), (UINT)BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6054), (UINT)BST_CHECKED);
+        EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                             std::string("identify -format '%m %w %h' pics/") + save.Name),
+                  save.Identified);
+        if (save.Name != saves[0].Name) DeleteFileA(target.c_str());
+    }
 
     // Once the save has ended, Change Image Information opens again and its edit is a change.
     ChangeInfoShown = 0;

@@ -1,11 +1,12 @@
 // A script works the picture it runs on, whole or inside that picture's own area: the program
 // started fresh on b.png and the smaller c.png under Draw First, a feathered ellipse drawn on b,
-// and a script that turns its picture over (NEGATIVE) run from each door a user has: Shift+F2
-// and the Script operation's Ctrl+E in c's view turn over all of c, in b's view only b's
-// ellipse; b's area and its outline are there again after each. With no area on any picture,
-// a key's script after a run on a smaller picture turns over all of the larger one. The
-// time line's Script cell generated with c's view active writes all of c turned over. A capture
-// of the frame after a key's run in c's view is written for a look (kept with QV_KEEP_SHOTS).
+// and a script that turns its picture over (NEGATIVE) run from each door a user has: Shift+F2,
+// the Script operation's Ctrl+E and its op bar button in c's view turn over all of c, in b's
+// view only b's ellipse; b's area and its outline are there again after each. With no area on
+// any picture, a key's script after a run on a smaller picture turns over all of the larger
+// one. The time line's Script cell generated with c's view active writes all of c turned over.
+// A capture of the frame after a key's run in c's view is written for a look (kept with
+// QV_KEEP_SHOTS).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -228,34 +229,41 @@ TEST_F(ScriptAreasTest, AScriptWorksThePictureItRunsOnWholeOrInsideItsOwnArea)
     const std::vector<uint8_t> ellipse = programrun::AreaMask();
     const struct {
         const char* What;
-        WPARAM Key;
+        WPARAM Key;   // 0: the op bar's Script button
         int Held;
     } doors[] = {
         {"Shift+F2", VK_F2, Shift},
         {"the Script operation's Ctrl+E", 'E', Ctrl},
+        {"the op bar's Script", 0, 0},
+    };
+    auto press = [](HWND view, WPARAM key, int held) {
+        if (key)
+            programrun::Key(view, key, held);
+        else
+            ToolbarButtonCommand(FrameWindow, OP_SCRIPT);
+        Pump();
     };
     for (const auto& d : doors) {
         SCOPED_TRACE(d.What);
         const std::string b0 = Pixels(B), c0 = Pixels(C);
         ClickInto(CView);
-        programrun::Key(CView, d.Key, d.Held);
+        press(CView, d.Key, d.Held);
         EXPECT_TRUE(Notes.empty()) << Notes[0];
         EXPECT_TRUE(Pixels(C) == Negated(c0)) << "not all of c turned over";
         EXPECT_EQ(WrongUnderMask(c0, Pixels(C), std::vector<uint8_t>(160 * 120, 255)), 0);
         EXPECT_TRUE(Pixels(B) == b0) << "b changed";
         EXPECT_TRUE(programrun::AreaMask() == ellipse) << "b's area changed";
         EXPECT_EQ(OutlineWindow, (HostWindow)BView) << "b's outline gone";
-        if (d.Key == VK_F2) {
-            programrun::RunFor(200);
-            programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+        programrun::RunFor(200);
+        programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+        if (d.Key == VK_F2)
             WriteBmpFixture(InFolder("scriptareas.bmp"), shot.Width, shot.Height,
                             [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
-            EXPECT_GT(DashPixels(shot, BView), 100) << "no outline drawn on b's view";
-        }
+        EXPECT_GT(DashPixels(shot, BView), 100) << "no outline drawn on b's view";
 
         ClickInto(BView);
         const std::string b1 = Pixels(B);
-        programrun::Key(BView, d.Key, d.Held);
+        press(BView, d.Key, d.Held);
         EXPECT_TRUE(Notes.empty()) << Notes[0];
         EXPECT_EQ(WrongUnderMask(b1, Pixels(B), ellipse), 0) << "b outside its ellipse, or not inside it";
         EXPECT_TRUE(Pixels(B) != b1) << "b unchanged";

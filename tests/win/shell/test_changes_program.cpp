@@ -349,6 +349,9 @@ TEST_F(ChangesProgramTest, APictureMadeFromAnotherIsAskedAboutAtExit)
     } doors[] = {
         {"a changed b cloned from its view's menu, b undone",
          [](HWND v) {
+             // Negative: the operation an earlier start left current may change nothing.
+             SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
+             Pump();
              programrun::Key(v, 'E', Ctrl);
              SendMessageA(v, WM_SYSCOMMAND, VIEW_CLONE, 0);
              Pump();
