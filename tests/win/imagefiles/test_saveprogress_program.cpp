@@ -25,7 +25,9 @@
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/viewtable.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
+#include "layers/convert.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "services/progress.h"
@@ -435,6 +437,84 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
     EXPECT_EQ(ChangeInfoShown, 1);
     EXPECT_STREQ(ImageList[0]->Author, "Ann Other");
     EXPECT_EQ(ImageList[0]->ChangeCount, 1);
+}
+
+// Left in a layer's view, once, while the save writes.
+HWND LayerView;
+void CALLBACK TryLayerMove(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (Tried.Tried || !Saving()) return;
+    Tried.Tried = true;
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    Door = "Left in the layer's view";
+    programrun::Key(LayerView, VK_LEFT, 0);
+    Door.clear();
+    Tried.WhileSaving = Saving();
+}
+
+// A small picture made the one layer of a layered picture beside big.bmp. While big.bmp is
+// saved, Left in the layer's view (which moves a layer, so that the picture it makes changes)
+// says message 78 and leaves the layer where it was; once the save has ended, Left moves it.
+TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
+{
+    std::string small = Folder() + "\\small.png";
+    ASSERT_TRUE(programrun::WritePngFixture(small, 60, 40, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 4), (uint8_t)(y * 6), 50};
+    }));
+    ImageRecord* layer = LoadImageFile(&small[0]);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(ImageAddAndView(layer, 1), 0);
+    LayerView = (HWND)ViewTable[ViewCount - 1].Window;
+    ASSERT_NE(ConvertToLayered(layer), nullptr);
+    RunFor(100);
+    ASSERT_EQ(layer->IsLayer, 1);
+    const int32_t x0 = layer->OffsetX, y0 = layer->OffsetY;
+    const uint16_t changes = layer->ChangeCount;
+
+    Tried = Doors{};
+    HostCallbacks kept = Host;
+    Host.RunMessageDialog = RecordNumbered;
+    Host.KeyDown = programrun::FakeKeyDown;
+    UINT_PTR tries = SetTimer(nullptr, 0, 60, TryLayerMove);
+    // More than one picture: Save Image As asks which, and big.bmp is the first.
+    ScriptDialogs({DialogStep("Select Image to Save",
+                              [](HWND d) {
+                                  SendDlgItemMessageA(d, IDC_CHOICE_LIST, LB_SETCURSEL, 0, 0);
+                                  SendDlgItemMessageA(d, IDOK, BM_CLICK, 0, 0);
+                              },
+                              UpFor(300)),
+                   DialogStep("Save Image As...",
+                              [](HWND) {
+                                  TypeText(Target().c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_IMAGE_AS, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
+        const DialogScriptState& st = DialogScript();
+        if (st.Next >= st.Steps.size() && !IsProgressActive()) break;
+        programrun::Pump();
+        Sleep(10);
+    }
+    RunFor(300);
+    KillTimer(nullptr, tries);
+    Host = kept;
+    Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+    ExpectScriptDone();
+
+    EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "Left was not pressed while the save ran";
+    EXPECT_EQ(Tried.Said, std::vector<std::string>{"Left in the layer's view: Message 078"});
+    EXPECT_EQ(layer->OffsetX, x0);
+    EXPECT_EQ(layer->OffsetY, y0);
+    EXPECT_EQ(layer->ChangeCount, changes);
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    programrun::Key(LayerView, VK_LEFT, 0);
+    EXPECT_LT(layer->OffsetX, x0) << "Left did not move the layer after the save";
+    DeleteFileA(small.c_str());
 }
 
 }   // namespace
