@@ -31,6 +31,7 @@
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "services/progress.h"
+#include "services/recent.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
@@ -341,6 +342,8 @@ void CALLBACK TryDoors(HWND, UINT, UINT_PTR, DWORD)
         {"File > Output Color Reduction", 6700, 0}, {"F5", 0, VK_F5},
         {"Save filmstrip as FLIC", 3022, 0},     {"Save filmstrip as 8-bit AVI", 3024, 0},
         {"Save filmstrip as 24-bit AVI", 3026, 0},
+        {"File > Load Image in a recent folder", 40024, 0},
+        {"File > Save Image As in a recent folder", 40035, 0},
     };
     for (const auto& d : doors) {
         Door = d.Name;
@@ -359,7 +362,8 @@ void CALLBACK TryDoors(HWND, UINT, UINT_PTR, DWORD)
 
 // The Output Color Reduction window opened first; during a PNG, a JPEG and a TIFF save each
 // door is tried once. Each says message 78 and changes nothing: the picture has no author and
-// is as saved, the output colours are those chosen before, and the window's buttons show them so.
+// is as saved, the output colours are those chosen before, and the window's buttons show them
+// so; the Load Image and Save Image As items of a recent folder leave the dialogs' folders.
 TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
 {
     SendMessageA(FrameWindow, WM_COMMAND, 6700, 0);
@@ -384,6 +388,9 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
         const HWND reduceDialog = Tried.ReduceDialog;
         Tried = Doors{};
         Tried.ReduceDialog = reduceDialog;
+        // The recent folders' first is another than the dialogs start in.
+        snprintf(RecentFolders[0], QV_MAX_PATH, "%s", programrun::SettingsFolder());
+        const std::string imagePath = ImagePath, savePath = SavePath;
         HostCallbacks kept = Host;
         Host.RunMessageDialog = RecordNumbered;
         Host.KeyDown = programrun::FakeKeyDown;
@@ -409,6 +416,8 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
             "Save filmstrip as FLIC: Message 078",
             "Save filmstrip as 8-bit AVI: Message 078",
             "Save filmstrip as 24-bit AVI: Message 078",
+            "File > Load Image in a recent folder: Message 078",
+            "File > Save Image As in a recent folder: Message 078",
             "Grey Scale in the Output Color Reduction window: Message 078",
             "Ordered in the Output Color Reduction window: Message 078",
         };
@@ -419,6 +428,8 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
         EXPECT_EQ(ImageList[0]->ChangeCount, 0);
         EXPECT_EQ(ChooseColors, choose);
         EXPECT_EQ(Ordered, ordered);
+        EXPECT_EQ(ImagePath, imagePath) << "a refused load took the recent folder";
+        EXPECT_EQ(SavePath, savePath) << "a refused save took the recent folder";
         EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6012), (UINT)BST_UNCHECKED);
         EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6054), (UINT)BST_CHECKED);
         EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
