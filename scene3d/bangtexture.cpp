@@ -104,7 +104,7 @@ const OpSpec TextureOpRow = {
     OP_TEXTURE, {"TEXTUREDLG", TexturePanel}, OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
-    TextureRows, 15, TextureKeywords};
+    TextureRows, TextureKeywords};
 
 int TextureRegister(int32_t index, int32_t groupId)
 {
@@ -196,7 +196,7 @@ const OpSpec BangOpRow = {
     OP_BANG, {"BANGDLG", BangPanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
-    BangRows, 19, BangKeywords};
+    BangRows, BangKeywords};
 
 int BangRegister(int32_t index, int32_t groupId)
 {

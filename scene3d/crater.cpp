@@ -195,4 +195,4 @@ extern const OpSpec CraterOpRow = {
     OP_CRATER, {"DLG_CRATZ", CraterPanel, CraterBars, nullptr, CraterCommands}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
-    CraterRows, 6, CraterKeywords};
+    CraterRows, CraterKeywords};

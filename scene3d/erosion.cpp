@@ -221,7 +221,7 @@ extern const OpSpec ExfoliationOpRow = {
     OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel, ExfoliationBars, nullptr, ExfoliationCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
-    ExfoliationRows, 2, ExfoliationKeywords};
+    ExfoliationRows, ExfoliationKeywords};
 
 static const OpRowSpec EntrainmentRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -261,4 +261,4 @@ extern const OpSpec EntrainmentOpRow = {
     OP_ENTRAINMENT, {"GAK", EntrainmentPanel, EntrainmentBars, nullptr, EntrainmentCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
-    EntrainmentRows, 4, EntrainmentKeywords};
+    EntrainmentRows, EntrainmentKeywords};

@@ -130,4 +130,4 @@ extern const OpSpec FlatMapOpRow = {
     OP_FLAT_MAP, {"LMAP", FlatMapPanel, FlatMapBars, FlatMapFill, FlatMapCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
-    FlatMapRows, 4, FlatMapKeywords};
+    FlatMapRows, FlatMapKeywords};

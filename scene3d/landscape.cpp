@@ -990,4 +990,4 @@ extern const OpSpec LandscapeOpRow = {
     OP_LANDSCAPE, {"MorgDlg", LandscapePanel, LandscapeBars, LandscapeFill, LandscapeCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
-    LandscapeRows, 29, LandscapeKeywords};
+    LandscapeRows, LandscapeKeywords};

@@ -257,4 +257,4 @@ extern const OpSpec RayTraceOpRow = {
     OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
-    RayTraceRows, 4, RayTraceKeywords};
+    RayTraceRows, RayTraceKeywords};

@@ -152,7 +152,7 @@ const OpSpec PluginOpRow = {
     OP_PLUGIN, "PLUGIN", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_NEEDS_BRUSH,
     {PluginOpSetup, nullptr, ApplyWholeImage, PluginOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(PluginResetAndRefresh), nullptr, OP_PANEL(PluginPaintSwatches), nullptr, nullptr, OP_PANEL(PluginPanelCommand), nullptr, nullptr},
-    PluginRows, 50};
+    PluginRows};
 
 int RegisterPluginOp(int32_t index, int32_t groupId)
 {

@@ -77,7 +77,7 @@ const OpSpec ScriptOpRow = {
     OP_SCRIPT, {"SCRIPTDLG", ScriptPanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
-    ScriptRows, 2};
+    ScriptRows};
 
 int RegisterScriptOp(int32_t index, int32_t groupId)
 {

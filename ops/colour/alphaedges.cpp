@@ -136,7 +136,7 @@ extern const OpSpec SoftenAlphaOpRow = {
     OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel, SoftenAlphaBars, SoftenAlphaFill, SoftenAlphaCommands}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
-    SoftenAlphaRows, 1, SoftenAlphaKeywords};
+    SoftenAlphaRows, SoftenAlphaKeywords};
 
 static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -169,4 +169,4 @@ extern const OpSpec ShaveAlphaOpRow = {
     OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel, ShaveAlphaBars, ShaveAlphaFill, ShaveAlphaCommands}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveAlphaRows, 1, ShaveAlphaKeywords};
+    ShaveAlphaRows, ShaveAlphaKeywords};

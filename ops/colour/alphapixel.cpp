@@ -165,7 +165,7 @@ extern const OpSpec KeyToAlphaOpRow = {
     OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel, KeyToAlphaBars, KeyToAlphaFill, KeyToAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    KeyToAlphaRows, 8, KeyToAlphaKeywords};
+    KeyToAlphaRows, KeyToAlphaKeywords};
 
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char InvertAlphaPanel[] = R"panel(caption "Invert Alpha"
@@ -181,7 +181,7 @@ extern const OpSpec InvertAlphaOpRow = {
     OP_INVERT_ALPHA, {"NoneDlg", InvertAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, InvertAlphaKeywords};
+    nullptr, InvertAlphaKeywords};
 
 static const OpRowSpec HardenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -220,7 +220,7 @@ extern const OpSpec HardenAlphaOpRow = {
     OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel, HardenAlphaBars, HardenAlphaFill, HardenAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    HardenAlphaRows, 2, HardenAlphaKeywords};
+    HardenAlphaRows, HardenAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow PromoteRGBCommands[] = {
@@ -249,4 +249,4 @@ extern const OpSpec PromoteRGBOpRow = {
     OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel, nullptr, nullptr, PromoteRGBCommands}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, PromoteRGBKeywords};
+    nullptr, PromoteRGBKeywords};

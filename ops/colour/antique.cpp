@@ -51,4 +51,4 @@ extern const OpSpec AntiqueOpRow = {
     OP_ANTIQUE, {"TiqDlg", AntiquePanel, nullptr, AntiqueFill, AntiqueCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
-    AntiqueRows, 1, AntiqueKeywords};
+    AntiqueRows, AntiqueKeywords};

@@ -107,7 +107,7 @@ extern const OpSpec AspectRatioOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ASPECT_RATIO, {"ASPECTDlg", AspectRatioPanel}, 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char DpiPanel[] = R"panel(caption "DPI"
     combo 388 "Image"
@@ -119,7 +119,7 @@ extern const OpSpec DpiOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow AuthorNameFill[] = {
     // kind, control, caption id, position, text
@@ -134,7 +134,7 @@ extern const OpSpec AuthorNameOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel, nullptr, AuthorNameFill}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AnnotationPanel[] = R"panel(caption "Annotation"
     combo 388 "Views"
@@ -144,7 +144,7 @@ extern const OpSpec AnnotationOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow CopyrightFill[] = {
     // kind, control, caption id, position, text
@@ -159,4 +159,4 @@ extern const OpSpec CopyrightOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
     OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel, nullptr, CopyrightFill}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};

@@ -129,4 +129,4 @@ extern const OpSpec BalanceOpRow = {
     OP_BALANCE, {"BalDlg", BalancePanel, BalanceBars, BalanceFill, BalanceCommands}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BalanceRows, 4, BalanceKeywords};
+    BalanceRows, BalanceKeywords};

@@ -128,7 +128,7 @@ extern const OpSpec SharpenOpRow = {
     OP_SHARPEN, {"SharpDlg", SharpenPanel, SharpenBars, SharpenFill, SharpenCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    SharpenRows, 2, SharpenKeywords};
+    SharpenRows, SharpenKeywords};
 
 static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -161,4 +161,4 @@ extern const OpSpec BlurOpRow = {
     OP_BLUR, {"GblurDlg", BlurPanel, BlurBars, BlurFill, BlurCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
-    BlurRows, 1, BlurKeywords};
+    BlurRows, BlurKeywords};

@@ -35,4 +35,4 @@ extern const OpSpec BrightnessOpRow = {
     OP_BRIGHTNESS, {"BrightDlg", nullptr, BrightnessBars, BrightnessFill, BrightnessCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BrightnessRows, 1, BrightnessKeywords};
+    BrightnessRows, BrightnessKeywords};

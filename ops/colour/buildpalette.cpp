@@ -57,4 +57,4 @@ extern const OpSpec BuildPaletteOpRow = {
     OP_BUILD_PALETTE, {"PlbDlg", BuildPalettePanel, nullptr, BuildPaletteFill, BuildPaletteCommands}, 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
-    BuildPaletteRows, 4, BuildPaletteKeywords};
+    BuildPaletteRows, BuildPaletteKeywords};

@@ -270,7 +270,7 @@ extern const OpSpec ApplyCanvasOpRow = {
     OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel, ApplyCanvasBars, ApplyCanvasFill, ApplyCanvasCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    ApplyCanvasRows, 6, ApplyCanvasKeywords};
+    ApplyCanvasRows, ApplyCanvasKeywords};
 
 static const OpRowSpec AddTextureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -313,4 +313,4 @@ extern const OpSpec AddTextureOpRow = {
     OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel, AddTextureBars, AddTextureFill, AddTextureCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
-    AddTextureRows, 2, AddTextureKeywords};
+    AddTextureRows, AddTextureKeywords};

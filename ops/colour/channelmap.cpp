@@ -115,7 +115,7 @@ const OpSpec ChannelMapOpRow = {
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},
-    ChannelMapRows, 3, ChannelMapKeywords};
+    ChannelMapRows, ChannelMapKeywords};
 
 int ChannelMapRegister(int32_t index, int32_t groupId)
 {

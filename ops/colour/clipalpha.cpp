@@ -145,7 +145,7 @@ extern const OpSpec ClipAlphaOpRow = {
     OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel, nullptr, nullptr, ClipAlphaCommands}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ClipAlphaRows, 3, ClipAlphaKeywords};
+    ClipAlphaRows, ClipAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow MakeAreaCommands[] = {
@@ -165,4 +165,4 @@ extern const OpSpec MakeAreaOpRow = {
     OP_MAKE_AREA, {"AreDlg", MakeAreaPanel, nullptr, nullptr, MakeAreaCommands}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, MakeAreaKeywords};
+    nullptr, MakeAreaKeywords};

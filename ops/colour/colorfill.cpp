@@ -27,4 +27,4 @@ extern const OpSpec ColorFillOpRow = {
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),
      OP_PANEL(ColorFillPaint), OP_PANEL(ColorFillParamLookup), OP_PANEL(ColorFillScrollChanged),
      OP_PANEL(ColorFillCommand), OP_PANEL(ColorFillEditLookup), OP_PANEL(ColorFillEditChanged)},
-    ColorFillRows, 3, ColorFillKeywords};
+    ColorFillRows, ColorFillKeywords};

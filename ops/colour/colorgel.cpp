@@ -50,4 +50,4 @@ extern const OpSpec ColorGelOpRow = {
     OP_COLOR_GEL, {"GelDlg", ColorGelPanel, nullptr, nullptr, ColorGelCommands}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ColorGelKeywords};
+    nullptr, ColorGelKeywords};

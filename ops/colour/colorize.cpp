@@ -75,4 +75,4 @@ extern const OpSpec ColorizeOpRow = {
     OP_COLORIZE, {"HueDlg", ColorizePanel, ColorizeBars, ColorizeFill, ColorizeCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
-    ColorizeRows, 3, ColorizeKeywords};
+    ColorizeRows, ColorizeKeywords};

@@ -143,7 +143,7 @@ extern const OpSpec ContourOpRow = {
     OP_CONTOUR, {"ContourDlg", ContourPanel, ContourBars, ContourFill, ContourCommands}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    ContourRows, 9, ContourKeywords};
+    ContourRows, ContourKeywords};
 
 static const OpRowSpec BluePrintRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -171,4 +171,4 @@ extern const OpSpec BluePrintOpRow = {
     OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel, BluePrintBars, BluePrintFill, BluePrintCommands}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    BluePrintRows, 1};
+    BluePrintRows};

@@ -35,4 +35,4 @@ extern const OpSpec ContrastOpRow = {
     OP_CONTRAST, {"C1Dlg", nullptr, ContrastBars, ContrastFill, ContrastCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    ContrastRows, 1, ContrastKeywords};
+    ContrastRows, ContrastKeywords};

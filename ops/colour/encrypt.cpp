@@ -161,7 +161,7 @@ const OpSpec EncryptImageOpRow = {
     OP_ENCRYPT_IMAGE, {"encryptDLG", EncryptImagePanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
-    EncryptImageRows, 1, EncryptImageKeywords};
+    EncryptImageRows, EncryptImageKeywords};
 
 int EncryptImageRegister(int32_t index, int32_t groupId)
 {

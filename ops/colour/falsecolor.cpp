@@ -23,4 +23,4 @@ extern const OpSpec FalseColorOpRow = {
     OP_FALSE_COLOR, {"None3Dlg", FalseColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, FalseColorKeywords};
+    nullptr, FalseColorKeywords};

@@ -169,4 +169,4 @@ extern const OpSpec FilmGrainOpRow = {
     OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel, FilmGrainBars, nullptr, FilmGrainCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
-    FilmGrainRows, 5, FilmGrainKeywords};
+    FilmGrainRows, FilmGrainKeywords};

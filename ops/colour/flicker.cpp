@@ -88,7 +88,7 @@ const OpSpec FlickerOpRow = {
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,
      OP_PANEL(FlickerCommand), nullptr, nullptr},
-    FlickerRows, 4, FlickerKeywords};
+    FlickerRows, FlickerKeywords};
 
 int FlickerRegister(int32_t index, int32_t groupId)
 {

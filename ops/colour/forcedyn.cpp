@@ -70,4 +70,4 @@ extern const OpSpec ForceDynOpRow = {
     OP_FORCEDYN, {"FORCEDDLG", ForceDynPanel}, OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ForceDynKeywords};
+    nullptr, ForceDynKeywords};

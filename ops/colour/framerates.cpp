@@ -143,4 +143,4 @@ extern const OpSpec FrameRatesOpRow = {
     OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel, nullptr, FrameRatesFill, FrameRatesCommands}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
-    FrameRatesRows, 3, FrameRatesKeywords};
+    FrameRatesRows, FrameRatesKeywords};

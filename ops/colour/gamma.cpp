@@ -68,4 +68,4 @@ extern const OpSpec GammaOpRow = {
     OP_GAMMA, {"GammaDlg", nullptr, GammaBars, GammaFill, GammaCommands}, OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    GammaRows, 1, GammaKeywords};
+    GammaRows, GammaKeywords};

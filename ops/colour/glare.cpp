@@ -63,4 +63,4 @@ extern const OpSpec GlareOpRow = {
     OP_GLARE, {"REGDlg", GlarePanel, GlareBars, GlareFill, GlareCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
-    GlareRows, 2, GlareKeywords};
+    GlareRows, GlareKeywords};

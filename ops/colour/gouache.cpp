@@ -100,4 +100,4 @@ extern const OpSpec GouacheOpRow = {
     OP_GOUACHE, {"GUADLG", GouachePanel, GouacheBars, GouacheFill, GouacheCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
-    GouacheRows, 2, GouacheKeywords};
+    GouacheRows, GouacheKeywords};

@@ -246,4 +246,4 @@ extern const OpSpec HistogramOpRow = {
     OP_HISTOGRAM, {"HistDlg", HistogramPanel, HistogramBars, HistogramFill, HistogramCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
-    HistogramRows, 1, HistogramKeywords, nullptr, HistogramRunInstead};
+    HistogramRows, HistogramKeywords, nullptr, HistogramRunInstead};

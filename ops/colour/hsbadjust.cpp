@@ -126,7 +126,7 @@ extern const OpSpec AdjustHueOpRow = {
     OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel, AdjustHueBars, nullptr, AdjustHueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustHueRows, 1, AdjustHueKeywords};
+    AdjustHueRows, AdjustHueKeywords};
 
 static const OpRowSpec SaturationRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -154,7 +154,7 @@ extern const OpSpec SaturationOpRow = {
     OP_SATURATION, {"SATDlg", SaturationPanel, SaturationBars, nullptr, SaturationCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
-    SaturationRows, 1, SaturationKeywords};
+    SaturationRows, SaturationKeywords};
 
 static const OpRowSpec AdjustValueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -182,4 +182,4 @@ extern const OpSpec AdjustValueOpRow = {
     OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel, AdjustValueBars, nullptr, AdjustValueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustValueRows, 1, AdjustValueKeywords};
+    AdjustValueRows, AdjustValueKeywords};

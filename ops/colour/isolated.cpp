@@ -710,7 +710,7 @@ const OpSpec RipOpRow = {
     {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
      nullptr},
-    RipRows, 19, RipKeywords};
+    RipRows, RipKeywords};
 
 int RipRegister(int32_t index, int32_t groupId)
 {
@@ -738,7 +738,7 @@ const OpSpec RisOpRow = {
     {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
      nullptr},
-    RisRows, 2, RisKeywords};
+    RisRows, RisKeywords};
 
 int RisRegister(int32_t index, int32_t groupId)
 {
@@ -766,7 +766,7 @@ const OpSpec RicOpRow = {
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
      nullptr},
-    RicRows, 2, RicKeywords};
+    RicRows, RicKeywords};
 
 int RicRegister(int32_t index, int32_t groupId)
 {

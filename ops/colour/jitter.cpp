@@ -98,7 +98,7 @@ const OpSpec JitterOpRow = {
     {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr,
      OP_PANEL(JitterCommand), nullptr, nullptr},
-    JitterRows, 10, JitterKeywords};
+    JitterRows, JitterKeywords};
 
 int JitterRegister(int32_t index, int32_t groupId)
 {

@@ -138,7 +138,7 @@ const OpSpec HRemoveOpRow = {
     OP_HREMOVE, {"HREMOVEDLG", HRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
-    HRemoveRows, 8, HRemoveKeywords};
+    HRemoveRows, HRemoveKeywords};
 
 int HRemoveRegister(int32_t index, int32_t groupId)
 {
@@ -178,7 +178,7 @@ const OpSpec VRemoveOpRow = {
     OP_VREMOVE, {"VREMOVEDLG", VRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
-    VRemoveRows, 8, VRemoveKeywords};
+    VRemoveRows, VRemoveKeywords};
 
 int VRemoveRegister(int32_t index, int32_t groupId)
 {

@@ -194,7 +194,7 @@ extern const OpSpec MakeAlphaOpRow = {
     OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel, nullptr, MakeAlphaFill, MakeAlphaCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    MakeAlphaRows, 3, MakeAlphaKeywords};
+    MakeAlphaRows, MakeAlphaKeywords};
 
 static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -230,4 +230,4 @@ extern const OpSpec SampleAOpRow = {
     OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel, nullptr, SampleAFill, SampleACommands}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
-    SampleARows, 1, SampleAKeywords};
+    SampleARows, SampleAKeywords};

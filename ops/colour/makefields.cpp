@@ -116,4 +116,4 @@ extern const OpSpec MakefieldsOpRow = {
     OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel, nullptr, MakefieldsFill, MakefieldsCommands}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
-    MakefieldsRows, 2, MakefieldsKeywords};
+    MakefieldsRows, MakefieldsKeywords};

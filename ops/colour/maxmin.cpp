@@ -176,7 +176,7 @@ const OpSpec MinimumOpRow = {
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
-    MinimumRows, 1, MinimumKeywords};
+    MinimumRows, MinimumKeywords};
 
 int MinimumRegister(int32_t index, int32_t groupId)
 {
@@ -210,7 +210,7 @@ const OpSpec MaximumOpRow = {
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},
-    MaximumRows, 1, MaximumKeywords};
+    MaximumRows, MaximumKeywords};
 
 int MaximumRegister(int32_t index, int32_t groupId)
 {

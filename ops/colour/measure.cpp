@@ -108,7 +108,7 @@ const OpSpec MeasureOpRow = {
     {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr,
      nullptr},
-    MeasureRows, 2};
+    MeasureRows};
 
 int MeasureRegister(int32_t index, int32_t groupId)
 {

@@ -48,4 +48,4 @@ extern const OpSpec MonochromeOpRow = {
     OP_MONOCHROME, {"MonDlg", MonochromePanel, nullptr, MonochromeFill, MonochromeCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
-    MonochromeRows, 1, MonochromeKeywords};
+    MonochromeRows, MonochromeKeywords};

@@ -155,4 +155,4 @@ extern const OpSpec NegativeOpRow = {
     OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow, NegativeRowInto), NegateMapPixel, nullptr, nullptr},
     {},
-    NegativeRows, 1, NegativeKeywords};
+    NegativeRows, NegativeKeywords};

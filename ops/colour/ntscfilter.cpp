@@ -103,4 +103,4 @@ extern const OpSpec NtscFilterOpRow = {
     OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel, nullptr, NtscFilterFill, NtscFilterCommands}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
-    NtscFilterRows, 2, NtscFilterKeywords};
+    NtscFilterRows, NtscFilterKeywords};

@@ -58,4 +58,4 @@ extern const OpSpec OilPaintingOpRow = {
     OP_OIL_PAINTING, {"OilDLG", OilPaintingPanel, OilPaintingBars, OilPaintingFill, OilPaintingCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
-    OilPaintingRows, 1};
+    OilPaintingRows};

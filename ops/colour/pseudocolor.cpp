@@ -27,4 +27,4 @@ extern const OpSpec PseudoColorOpRow = {
     OP_PSEUDO_COLOR, {"None2Dlg", PseudoColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, PseudoColorKeywords};
+    nullptr, PseudoColorKeywords};

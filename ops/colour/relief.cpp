@@ -360,7 +360,7 @@ extern const OpSpec ReliefOpRow = {
     OP_RELIEF, {"RelfDlg", ReliefPanel, ReliefBars, ReliefFill, ReliefCommands}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
-    ReliefRows, 1, ReliefKeywords};
+    ReliefRows, ReliefKeywords};
 
 static const OpRowSpec DitherRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -412,7 +412,7 @@ extern const OpSpec DitherOpRow = {
     OP_DITHER, {"DithDlg", DitherPanel, DitherBars, DitherFill, DitherCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
-    DitherRows, 5, DitherKeywords};
+    DitherRows, DitherKeywords};
 
 static const OpRowSpec ElevationsRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -455,7 +455,7 @@ extern const OpSpec ElevationsOpRow = {
     OP_ELEVATIONS, {"GeogDlg", ElevationsPanel, ElevationsBars, ElevationsFill, ElevationsCommands}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
-    ElevationsRows, 3, ElevationsKeywords};
+    ElevationsRows, ElevationsKeywords};
 
 static const OpRowSpec EnhanceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -471,7 +471,7 @@ const OpSpec EnhanceOpRow = {
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,
      OP_PANEL(EnhanceCommand), nullptr, nullptr},
-    EnhanceRows, 1};
+    EnhanceRows};
 
 int EnhanceRegister(int32_t index, int32_t groupId)
 {

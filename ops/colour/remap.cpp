@@ -67,4 +67,4 @@ extern const OpSpec RemapOpRow = {
     OP_REMAP, {"RemapDlg", RemapPanel, RemapBars, nullptr, RemapCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
-    RemapRows, 4, RemapKeywords};
+    RemapRows, RemapKeywords};

@@ -250,7 +250,7 @@ extern const OpSpec RemoveOpRow = {
     OP_REMOVE, {"RemoDlg", RemovePanel, RemoveBars, RemoveFill, RemoveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
-    RemoveRows, 1, RemoveKeywords};
+    RemoveRows, RemoveKeywords};
 
 static const OpRowSpec ShaveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -289,4 +289,4 @@ extern const OpSpec ShaveOpRow = {
     OP_SHAVE, {"ShaveDlg", ShavePanel, ShaveBars, ShaveFill, ShaveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveRows, 2, ShaveKeywords};
+    ShaveRows, ShaveKeywords};

@@ -302,4 +302,4 @@ extern const OpSpec SampleOpRow = {
     OP_SAMPLE, {"SamDlg", SamplePanel, SampleBars, SampleFill, SampleCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
-    SampleRows, 2, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};
+    SampleRows, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

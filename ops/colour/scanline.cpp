@@ -72,7 +72,7 @@ const OpSpec ScanlineOpRow = {
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,
      OP_PANEL(ScanlineCommand), nullptr, nullptr},
-    ScanlineRows, 2, ScanlineKeywords};
+    ScanlineRows, ScanlineKeywords};
 
 int ScanlineRegister(int32_t index, int32_t groupId)
 {

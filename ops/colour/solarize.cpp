@@ -37,4 +37,4 @@ extern const OpSpec SolarizeOpRow = {
     OP_SOLARIZE, {"None4Dlg", SolarizePanel}, OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, SolarizeKeywords};
+    nullptr, SolarizeKeywords};

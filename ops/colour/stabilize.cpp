@@ -152,7 +152,7 @@ const OpSpec StabilizeOpRow = {
     OP_STABILIZE, {"STABDLG", StabilizePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},
-    StabilizeRows, 10, StabilizeKeywords};
+    StabilizeRows, StabilizeKeywords};
 
 int StabilizeRegister(int32_t index, int32_t groupId)
 {

@@ -51,7 +51,7 @@ const OpSpec SwapRgbaOpRow = {
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
      nullptr},
-    SwapRgbaRows, 1, SwapRgbaKeywords};
+    SwapRgbaRows, SwapRgbaKeywords};
 
 int SwapRgbaRegister(int32_t index, int32_t groupId)
 {

@@ -63,4 +63,4 @@ extern const OpSpec ToonizeOpRow = {
     OP_TOONIZE, {"BENTOONDLG", ToonizePanel}, OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ToonizeKeywords};
+    nullptr, ToonizeKeywords};

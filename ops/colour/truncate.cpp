@@ -79,7 +79,7 @@ const OpSpec TruncateOpRow = {
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,
      OP_PANEL(TruncateCommand), nullptr, nullptr},
-    TruncateRows, 6};
+    TruncateRows};
 
 int TruncateRegister(int32_t index, int32_t groupId)
 {

@@ -329,7 +329,7 @@ const OpSpec WatercolorOpRow = {
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},
-    WatercolorRows, 1, WatercolorKeywords};
+    WatercolorRows, WatercolorKeywords};
 
 int WatercolorRegister(int32_t index, int32_t groupId)
 {

@@ -130,4 +130,4 @@ extern const OpSpec AnnularOpRow = {
     OP_ANNULAR, {"AnnDlg", AnnularPanel, AnnularBars, nullptr, AnnularCommands}, 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};
+    AnnularRows, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};

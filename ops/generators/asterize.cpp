@@ -177,4 +177,4 @@ extern const OpSpec AsterizeOpRow = {
     OP_ASTERIZE, {"ASTDLG", AsterizePanel, AsterizeBars, nullptr, AsterizeCommands}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};
+    AsterizeRows, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};

@@ -328,4 +328,4 @@ extern const OpSpec AuraOpRow = {
     OP_AURA, {"AurDlg", AuraPanel, AuraBars, nullptr, AuraCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
-    AuraRows, 16, AuraKeywords};
+    AuraRows, AuraKeywords};

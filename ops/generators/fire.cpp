@@ -363,4 +363,4 @@ extern const OpSpec FireOpRow = {
     OP_FIRE, {"FirDlg", FirePanel, FireBars, nullptr, FireCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
-    FireRows, 15, FireKeywords};
+    FireRows, FireKeywords};

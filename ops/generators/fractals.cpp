@@ -194,7 +194,7 @@ extern const OpSpec JuliaOpRow = {
     OP_JULIA, {"JULIAD", JuliaPanel, nullptr, nullptr, JuliaCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
-    JuliaRows, 7, JuliaKeywords};
+    JuliaRows, JuliaKeywords};
 
 static const OpRowSpec MandelbrotRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -235,4 +235,4 @@ extern const OpSpec MandelbrotOpRow = {
     OP_MANDELBROT, {"MANDELD", MandelbrotPanel, nullptr, nullptr, MandelbrotCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
-    MandelbrotRows, 7, MandelbrotKeywords};
+    MandelbrotRows, MandelbrotKeywords};

@@ -525,7 +525,7 @@ extern const OpSpec LinearFillOpRow = {
     OP_LINEAR_FILL, {"BanDlg", LinearFillPanel, LinearFillBars, LinearFillFill, LinearFillCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
-    LinearFillRows, 4, LinearFillKeywords};
+    LinearFillRows, LinearFillKeywords};
 
 static const OpRowSpec ConcentricRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -574,7 +574,7 @@ extern const OpSpec ConcentricOpRow = {
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
-    ConcentricRows, 5, ConcentricKeywords};
+    ConcentricRows, ConcentricKeywords};
 
 static const OpRowSpec RadiatingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -622,7 +622,7 @@ extern const OpSpec RadiatingOpRow = {
     OP_RADIATING, {"RadfDlg", RadiatingPanel, RadiatingBars, RadiatingFill, RadiatingCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
-    RadiatingRows, 5, RadiatingKeywords};
+    RadiatingRows, RadiatingKeywords};
 
 static const OpRowSpec OutlineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -685,4 +685,4 @@ extern const OpSpec OutlineOpRow = {
     OP_OUTLINE, {"OutDlg", OutlinePanel, OutlineBars, OutlineFill, OutlineCommands}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
-    OutlineRows, 8, OutlineKeywords};
+    OutlineRows, OutlineKeywords};

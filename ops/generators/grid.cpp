@@ -269,7 +269,7 @@ const OpSpec GridOpRow = {
     OP_GRID, {"gridDLG", GridPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
-    GridRows, 12, GridKeywords};
+    GridRows, GridKeywords};
 
 int GridRegister(int32_t index, int32_t groupId)
 {

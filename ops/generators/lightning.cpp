@@ -393,4 +393,4 @@ extern const OpSpec LightningOpRow = {
     OP_LIGHTNING, {"LigDlg", LightningPanel, LightningBars, nullptr, LightningCommands}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
-    LightningRows, 11, LightningKeywords};
+    LightningRows, LightningKeywords};

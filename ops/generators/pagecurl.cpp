@@ -311,4 +311,4 @@ extern const OpSpec PageCurlOpRow = {
     OP_PAGECURL, {"PAGECURL", PageCurlPanel, nullptr, PageCurlFill, PageCurlCommands}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
-    PageCurlRows, 4, PageCurlKeywords};
+    PageCurlRows, PageCurlKeywords};

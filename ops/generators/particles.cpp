@@ -467,4 +467,4 @@ extern const OpSpec ParticlesOpRow = {
     OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
-    ParticlesRows, 1, ParticlesKeywords};
+    ParticlesRows, ParticlesKeywords};

@@ -84,7 +84,7 @@ extern const OpSpec Net3DOpRow = {
     OP_3_D_NET, {"NetDlg", Net3DPanel, Net3DBars, nullptr, Net3DCommands}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
-    Net3DRows, 8, Net3DKeywords};
+    Net3DRows, Net3DKeywords};
 
 // ---- Random Tile (3142) ----
 
@@ -159,7 +159,7 @@ extern const OpSpec RandomTileOpRow = {
     OP_RANDOM_TILE, {"TilDlg", RandomTilePanel, RandomTileBars, nullptr, RandomTileCommands}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
-    RandomTileRows, 9, RandomTileKeywords};
+    RandomTileRows, RandomTileKeywords};
 
 // ---- Pixelize (3143) ----
 
@@ -219,7 +219,7 @@ extern const OpSpec PixelizeOpRow = {
     OP_PIXELIZE, {"PixDlg", PixelizePanel, PixelizeBars, nullptr, PixelizeCommands}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
-    PixelizeRows, 6, PixelizeKeywords};
+    PixelizeRows, PixelizeKeywords};
 
 // ---- Cellular (3144) ----
 
@@ -294,7 +294,7 @@ extern const OpSpec CellularOpRow = {
     OP_CELLULAR, {"CellDlg", CellularPanel, CellularBars, CellularFill, CellularCommands}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
-    CellularRows, 8, CellularKeywords};
+    CellularRows, CellularKeywords};
 
 // ---- Lined (3145) ----
 
@@ -374,7 +374,7 @@ extern const OpSpec LinedOpRow = {
     OP_LINED, {"LineDlg", LinedPanel, LinedBars, LinedFill, LinedCommands}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
-    LinedRows, 8, LinedKeywords};
+    LinedRows, LinedKeywords};
 
 
 // ---- Shared ----

@@ -140,4 +140,4 @@ extern const OpSpec RefractOpRow = {
     OP_REFRACT, {"RefDlg", RefractPanel, RefractBars, nullptr, RefractCommands}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
-    RefractRows, 13, RefractKeywords};
+    RefractRows, RefractKeywords};

@@ -186,7 +186,7 @@ const OpSpec RulerOpRow = {
     OP_RULER, {"RULERDLG", RulerPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},
-    RulerRows, 20, RulerKeywords};
+    RulerRows, RulerKeywords};
 
 int RulerRegister(int32_t index, int32_t groupId)
 {

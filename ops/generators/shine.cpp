@@ -276,4 +276,4 @@ extern const OpSpec ShineOpRow = {
     OP_SHINE, {"C4Dlg", ShinePanel, ShineBars, ShineFill, ShineCommands}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
-    ShineRows, 4, ShineKeywords};
+    ShineRows, ShineKeywords};

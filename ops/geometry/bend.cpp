@@ -88,4 +88,4 @@ extern const OpSpec BendOpRow = {
     OP_BEND, {"BEND", BendPanel, nullptr, nullptr, BendCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
-    BendRows, 4, BendKeywords};
+    BendRows, BendKeywords};

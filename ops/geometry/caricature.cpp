@@ -58,4 +58,4 @@ extern const OpSpec CaricatureOpRow = {
     OP_CARICATURE, {"CaricDlg", CaricaturePanel, CaricatureBars, CaricatureFill, CaricatureCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
-    CaricatureRows, 1, CaricatureKeywords};
+    CaricatureRows, CaricatureKeywords};

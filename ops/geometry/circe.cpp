@@ -29,7 +29,7 @@ const OpSpec CirceOpRow = {
     OP_CIRCE, {"CIRCEDLG", CircePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
-    nullptr, 0, CirceKeywords};
+    nullptr, CirceKeywords};
 
 int CirceRegister(int32_t index, int32_t groupId)
 {

@@ -273,4 +273,4 @@ extern const OpSpec ConvolveOpRow = {
     OP_CONVOLVE, {"CONVDLG", ConvolvePanel, nullptr, nullptr, ConvolveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
-    ConvolveRows, 9, ConvolveKeywords};
+    ConvolveRows, ConvolveKeywords};

@@ -217,7 +217,7 @@ const OpSpec DofOpRow = {
     OP_DOF, {"DOFDLG", DofPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},
-    DofRows, 1, DofKeywords};
+    DofRows, DofKeywords};
 
 int DofRegister(int32_t index, int32_t groupId)
 {

@@ -58,4 +58,4 @@ extern const OpSpec DomeOpRow = {
     OP_DOME, {"DomeDlg", DomePanel, DomeBars, DomeFill, DomeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
-    DomeRows, 1, DomeKeywords};
+    DomeRows, DomeKeywords};

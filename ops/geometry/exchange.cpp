@@ -270,4 +270,4 @@ extern const OpSpec ExtendOpRow = {
     OP_EXTEND, {"ExtendDlg", ExtendPanel, ExtendBars, ExtendFill, ExtendCommands}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
-    ExtendRows, 5, ExtendKeywords};
+    ExtendRows, ExtendKeywords};

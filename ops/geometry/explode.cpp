@@ -85,4 +85,4 @@ extern const OpSpec ExplodeOpRow = {
     OP_EXPLODE, {"ExpDlg", ExplodePanel, ExplodeBars, ExplodeFill, ExplodeCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
-    ExplodeRows, 2, ExplodeKeywords};
+    ExplodeRows, ExplodeKeywords};

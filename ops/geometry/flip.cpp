@@ -70,4 +70,4 @@ extern const OpSpec FlipOpRow = {
     OP_FLIP, {"FlpDlg", FlipPanel, nullptr, FlipFill, FlipCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
-    FlipRows, 2, FlipKeywords};
+    FlipRows, FlipKeywords};

@@ -62,4 +62,4 @@ extern const OpSpec KaleidoscopeOpRow = {
     OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel, KaleidoscopeBars, KaleidoscopeFill, KaleidoscopeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
-    KaleidoscopeRows, 3, KaleidoscopeKeywords};
+    KaleidoscopeRows, KaleidoscopeKeywords};

@@ -807,7 +807,7 @@ extern const OpSpec DerivativeOpRow = {
     OP_DERIVATIVE, {"DerDlg", DerivativePanel, DerivativeBars, DerivativeFill, DerivativeCommands}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
-    DerivativeRows, 3, DerivativeKeywords};
+    DerivativeRows, DerivativeKeywords};
 
 static const OpRowSpec VarianceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -849,7 +849,7 @@ extern const OpSpec VarianceOpRow = {
     OP_VARIANCE, {"VarDlg", VariancePanel, VarianceBars, VarianceFill, VarianceCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
-    VarianceRows, 3, VarianceKeywords};
+    VarianceRows, VarianceKeywords};
 
 static const OpRowSpec NLogRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -871,7 +871,7 @@ const OpSpec NLogOpRow = {
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
-    NLogRows, 1, NLogKeywords};
+    NLogRows, NLogKeywords};
 
 int NLogRegister(int32_t index, int32_t groupId)
 {

@@ -97,7 +97,7 @@ const OpSpec MeltOpRow = {
     OP_MELT, {"MELTDLG", MeltPanel}, OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},
-    MeltRows, 4, MeltKeywords};
+    MeltRows, MeltKeywords};
 
 int MeltRegister(int32_t index, int32_t groupId)
 {

@@ -43,4 +43,4 @@ extern const OpSpec MirrorOpRow = {
     OP_MIRROR, {"MirDlg", MirrorPanel, MirrorBars, nullptr, MirrorCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
-    MirrorRows, 1, MirrorKeywords};
+    MirrorRows, MirrorKeywords};

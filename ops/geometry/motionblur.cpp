@@ -246,4 +246,4 @@ extern const OpSpec MotionBlurOpRow = {
     OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel, MotionBlurBars, MotionBlurFill, MotionBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
-    MotionBlurRows, 3, MotionBlurKeywords};
+    MotionBlurRows, MotionBlurKeywords};

@@ -596,4 +596,4 @@ extern const OpSpec PerspectiveOpRow = {
     OP_PERSPECTIVE, {"PersDlg", PerspectivePanel, PerspectiveBars, nullptr, PerspectiveCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
-    PerspectiveRows, 8, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};
+    PerspectiveRows, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};

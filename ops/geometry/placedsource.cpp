@@ -578,7 +578,7 @@ extern const OpSpec MergeOpRow = {
     OP_MERGE, {"MergDlg", MergePanel, nullptr, MergeFill, MergeCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
-    MergeRows, 3, MergeKeywords};
+    MergeRows, MergeKeywords};
 
 static const OpRowSpec KeyInRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -645,7 +645,7 @@ extern const OpSpec KeyInOpRow = {
     OP_KEY_IN, {"KeyinDlg", KeyInPanel, KeyInBars, KeyInFill, KeyInCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
-    KeyInRows, 9, KeyInKeywords};
+    KeyInRows, KeyInKeywords};
 
 static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -680,7 +680,7 @@ extern const OpSpec PlaceOpRow = {
     OP_PLACE, {"PlaceDlg", PlacePanel, nullptr, PlaceFill, PlaceCommands}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
-    PlaceRows, 1, PlaceKeywords};
+    PlaceRows, PlaceKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow MultiplyFill[] = {
@@ -707,7 +707,7 @@ extern const OpSpec MultiplyOpRow = {
     OP_MULTIPLY, {"MulDlg", MultiplyPanel, nullptr, MultiplyFill, MultiplyCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, MultiplyKeywords};
+    nullptr, MultiplyKeywords};
 
 static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -751,7 +751,7 @@ extern const OpSpec AddImagesOpRow = {
     OP_ADD_IMAGES, {"AddDlg", AddImagesPanel, nullptr, AddImagesFill, AddImagesCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
-    AddImagesRows, 1, AddImagesKeywords};
+    AddImagesRows, AddImagesKeywords};
 
 static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -786,7 +786,7 @@ extern const OpSpec SubtractOpRow = {
     OP_SUBTRACT, {"SubDlg", SubtractPanel, nullptr, SubtractFill, SubtractCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
-    SubtractRows, 1, SubtractKeywords};
+    SubtractRows, SubtractKeywords};
 
 static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -824,4 +824,4 @@ extern const OpSpec CombineOpRow = {
     OP_COMBINE, {"ComDlg", CombinePanel, nullptr, CombineFill, CombineCommands}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
-    CombineRows, 1, CombineKeywords};
+    CombineRows, CombineKeywords};

@@ -51,7 +51,7 @@ const OpSpec PolarRecOpRow = {
     OP_POLAR_REC, {"POLARDLG", PolarRecPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
-    nullptr, 0, PolarRecKeywords};
+    nullptr, PolarRecKeywords};
 
 int PolarRecRegister(int32_t index, int32_t groupId)
 {

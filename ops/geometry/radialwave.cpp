@@ -158,4 +158,4 @@ extern const OpSpec RadialWaveOpRow = {
     OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel, RadialWaveBars, RadialWaveFill, RadialWaveCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
-    RadialWaveRows, 6, RadialWaveKeywords};
+    RadialWaveRows, RadialWaveKeywords};

@@ -224,7 +224,7 @@ extern const OpSpec ClipOpRow = {
     OP_CLIP, {"ClipDlg", ClipPanel, nullptr, ClipFill, ClipCommands}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
-    ClipRows, 3, ClipKeywords};
+    ClipRows, ClipKeywords};
 
 static const OpRowSpec EnlargeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -274,7 +274,7 @@ extern const OpSpec EnlargeOpRow = {
     OP_ENLARGE, {"SizeDlg", EnlargePanel, EnlargeBars, EnlargeFill, EnlargeCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
+    EnlargeRows, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -324,4 +324,4 @@ extern const OpSpec ReduceOpRow = {
     OP_REDUCE, {"Size2Dlg", ReducePanel, ReduceBars, ReduceFill, ReduceCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};
+    ReduceRows, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

@@ -79,4 +79,4 @@ extern const OpSpec RollOpRow = {
     OP_ROLL, {"ROLLGEOM", RollPanel, RollBars, RollFill, RollCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
-    RollRows, 3, RollKeywords};
+    RollRows, RollKeywords};

@@ -203,4 +203,4 @@ extern const OpSpec RotateOpRow = {
     OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
-    RotateRows, 2, RotateKeywords};
+    RotateRows, RotateKeywords};

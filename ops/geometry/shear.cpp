@@ -87,4 +87,4 @@ extern const OpSpec ShearOpRow = {
     OP_SHEAR, {"SHEAR", ShearPanel, nullptr, nullptr, ShearCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
-    ShearRows, 4, ShearKeywords};
+    ShearRows, ShearKeywords};

@@ -199,4 +199,4 @@ extern const OpSpec SpiralBlurOpRow = {
     OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel, SpiralBlurBars, SpiralBlurFill, SpiralBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
-    SpiralBlurRows, 3, SpiralBlurKeywords};
+    SpiralBlurRows, SpiralBlurKeywords};

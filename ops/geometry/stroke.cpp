@@ -594,4 +594,4 @@ extern const OpSpec StrokeOpRow = {
     OP_STROKE, {"StrokeDlg", StrokePanel, nullptr, nullptr, StrokeCommands}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
-    StrokeRows, 36, StrokeKeywords};
+    StrokeRows, StrokeKeywords};

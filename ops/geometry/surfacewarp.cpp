@@ -95,4 +95,4 @@ extern const OpSpec SurfaceWarpOpRow = {
     OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel, SurfaceWarpBars, SurfaceWarpFill, SurfaceWarpCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
-    SurfaceWarpRows, 4, SurfaceWarpKeywords};
+    SurfaceWarpRows, SurfaceWarpKeywords};

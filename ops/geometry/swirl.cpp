@@ -56,4 +56,4 @@ extern const OpSpec SwirlOpRow = {
     OP_SWIRL, {"SwirlDlg", SwirlPanel, SwirlBars, SwirlFill, SwirlCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
-    SwirlRows, 1, SwirlKeywords};
+    SwirlRows, SwirlKeywords};

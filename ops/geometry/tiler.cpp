@@ -191,7 +191,7 @@ const OpSpec TilerOpRow = {
     OP_TILER, {"TILERDLG", TilerPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
-    TilerRows, 7, TilerKeywords};
+    TilerRows, TilerKeywords};
 
 int TilerRegister(int32_t index, int32_t groupId)
 {

@@ -386,7 +386,7 @@ const OpSpec TransitionOpRow = {
     OP_TRANSITION, {"TRGENDLG", TransitionPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
-    TransitionRows, 5, TransitionKeywords};
+    TransitionRows, TransitionKeywords};
 
 int TransitionRegister(int32_t index, int32_t groupId)
 {

@@ -132,4 +132,4 @@ extern const OpSpec TurbulenceOpRow = {
     OP_TURBULENCE, {"TurDlg", TurbulencePanel, TurbulenceBars, nullptr, TurbulenceCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
-    TurbulenceRows, 4, TurbulenceKeywords};
+    TurbulenceRows, TurbulenceKeywords};

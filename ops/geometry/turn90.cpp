@@ -154,4 +154,4 @@ extern const OpSpec Turn90OpRow = {
     OP_TURN_90, {"R90Dlg", Turn90Panel, nullptr, Turn90Fill, Turn90Commands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
-    Turn90Rows, 1, Turn90Keywords};
+    Turn90Rows, Turn90Keywords};

@@ -137,4 +137,4 @@ extern const OpSpec WavesOpRow = {
     OP_WAVES, {"WavDlg", WavesPanel, WavesBars, nullptr, WavesCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
-    WavesRows, 9, WavesKeywords};
+    WavesRows, WavesKeywords};

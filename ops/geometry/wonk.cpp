@@ -63,7 +63,7 @@ const OpSpec WonkOpRow = {
     OP_WONK, {"WONKDLG", WonkPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
-    nullptr, 0, WonkKeywords};
+    nullptr, WonkKeywords};
 
 int WonkRegister(int32_t index, int32_t groupId)
 {

@@ -449,7 +449,7 @@ TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
             used++;
         }
         memset(slots, 0, sizeof slots);
-        OpSpec fake = {k.OpId, "", 0, {}, {}, rows, used};
+        OpSpec fake = {k.OpId, "", 0, {}, {}, {rows, used}};
         fake.Keywords.Rows = real->Keywords;
         fake.Keywords.Count = real->KeywordCount;
         int32_t index = FindOpIndex(k.OpId);
@@ -633,8 +633,8 @@ TEST_F(OpKeywordRunTest, ARunLeavesOneUndoLevelThatRestoresTheImage)
 
 TEST_F(OpKeywordRunTest, ARefusedOrFailedOperationKeepsTheScriptsLevel)
 {
-    const OpSpec refusing = {3182, "", 0, {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
-    const OpSpec failing = {3181, "", 0, {nullptr, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    const OpSpec refusing = {3182, "", 0, {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr};
+    const OpSpec failing = {3181, "", 0, {nullptr, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr};
     Substitute(refusing);
     Substitute(failing);
     CurrentOpId = 3124;
@@ -666,7 +666,7 @@ int KeepWorker(uint8_t*, uint8_t*)
 // of the closed one's fields come back empty, and the script goes on.
 TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
 {
-    const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr};
     Substitute(closing);
     ImageRecord* second = ImageOf(MakeView(8, 6, [](int32_t, int32_t) { return 0xFF102030u; }));
     // both open, as the views' pictures are in the program
