@@ -8,12 +8,15 @@ registry dump tool qvopinfo prints it. Needs Pillow (python3-pil).
 
     tools/gen_buttonbitmaps.py <qvopinfo>
 """
+import io
 import re
 import subprocess
 import sys
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
+
+from gen_opdialogs import write_if_changed
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / 'resources' / 'buttons'
@@ -51,6 +54,12 @@ def operations(tool):
     return ops
 
 
+def save(image, path):
+    data = io.BytesIO()
+    image.save(data, format='BMP')
+    write_if_changed(path, data.getvalue())
+
+
 def label_of(name):
     words = re.findall(r'[A-Za-z0-9]+', name)
     if len(words) >= 2:
@@ -67,7 +76,7 @@ def draw(path, text, colour):
     box = d.textbbox((0, 0), text, font=font)
     w, h = box[2] - box[0], box[3] - box[1]
     d.text(((SIZE - w) // 2 - box[0], (SIZE - h) // 2 - box[1] + 2), text, fill=(0, 0, 0), font=font)
-    image.save(path)
+    save(image, path)
 
 
 # ---- The Area Tools window: pictures drawn to fit inside each button's bevel ----
@@ -357,7 +366,7 @@ def draw_area_picture(path, tool_id):
     w, h = r - l - 8, b - t - 8
     image = Image.new('RGB', (w, h), FACE)
     AREA_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
-    image.save(path)
+    save(image, path)
 
 
 # ---- The trend window's buttons: the curve they edit, drawn as the window plots it ----
@@ -529,7 +538,7 @@ def draw_trend_picture(path, tool_id):
     w, h = bw - 9, bh - 9
     image = Image.new('RGB', (w, h), FACE)
     TREND_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
-    image.save(path)
+    save(image, path)
 
 
 # ---- The time line's cell pictures, at the default cell size less its grid line ----
@@ -604,7 +613,7 @@ def draw_cell_picture(path, tool_id):
     w, h = SMALL_CELL if tool_id in SMALL_CELL_IDS else CELL
     image = Image.new('RGB', (w, h), FACE)
     CELL_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
-    image.save(path)
+    save(image, path)
 
 
 # ---- The filmstrip's transport buttons and the time line's Load and Save ----
@@ -690,7 +699,7 @@ def draw_film_picture(path, tool_id):
     w, h = FILM_SIZES.get(tool_id, TRANSPORT)
     image = Image.new('RGB', (w, h), FACE)
     FILM_PICTURES[tool_id](ImageDraw.Draw(image), w, h)
-    image.save(path)
+    save(image, path)
 
 
 # The drag cursor of an Area Tools button: the arrow with a dashed selection box.
@@ -736,7 +745,7 @@ def write_cursor(path, rows, hot_x=0, hot_y=0):
     header = struct.pack('<IiiHHIIiiII', 40, 32, 64, 1, 1, 0, 0, 0, 0, 2, 0)
     body = header + bytes([0, 0, 0, 0, 255, 255, 255, 0]) + bytes(xor) + bytes(mask)
     entry = struct.pack('<BBBBHHII', 32, 32, 2, 0, hot_x, hot_y, len(body), 22)
-    path.write_bytes(struct.pack('<HHH', 0, 2, 1) + entry + body)
+    write_if_changed(path, struct.pack('<HHH', 0, 2, 1) + entry + body)
 
 
 # The counters' digits, 12 x 17: "0".."9", ":", "." and a blank.
@@ -752,7 +761,7 @@ def draw_digit(path, text):
         box = d.textbbox((0, 0), text, font=font)
         w, h = box[2] - box[0], box[3] - box[1]
         d.text(((12 - w) // 2 - box[0], (17 - h) // 2 - box[1]), text, fill=(0, 255, 0), font=font)
-    image.save(path)
+    save(image, path)
 
 
 # The filmstrip's one-frame steps (20 x 17 buttons) and its sliders' knobs, drawn small.
@@ -771,7 +780,7 @@ def draw_small(path, text, size):
                font=font)
     else:
         d.line([w // 2, 2, w // 2, h - 3], fill=(40, 40, 40))
-    image.save(path)
+    save(image, path)
 
 
 def main():
@@ -812,7 +821,7 @@ def main():
             continue
         draw(OUT / f'tool{tool_id}.bmp', TOOL_LABELS.get(tool_id, str(tool_id % 100)), (192, 192, 192))
         lines.append(f'{tool_id} BITMAP "buttons/tool{tool_id}.bmp"')
-    (ROOT / 'resources' / 'buttons.rc').write_text('\n'.join(lines) + '\n')
+    write_if_changed(ROOT / 'resources' / 'buttons.rc', '\n'.join(lines) + '\n')
     write_cursor(ROOT / 'resources' / 'dragarea.cur', drag_area_rows())
 
 
