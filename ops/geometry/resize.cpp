@@ -220,7 +220,7 @@ static const OpKeywordSpec ClipKeywords[] = {
     {"CLIP", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
 };
 extern const OpSpec ClipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CLIP, {"ClipDlg", ClipPanel, nullptr, ClipFill, ClipCommands}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
@@ -270,7 +270,7 @@ static const char EnlargePanel[] = R"panel(caption "Enlarge"
 )panel";
 extern const OpSpec EnlargeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    // panel, rows, keywords, in place, run instead, profiles, outline, panel opening
     OP_ENLARGE, {"SizeDlg", EnlargePanel, EnlargeBars, EnlargeFill, EnlargeCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
@@ -320,7 +320,7 @@ static const char ReducePanel[] = R"panel(caption "Reduce"
 )panel";
 extern const OpSpec ReduceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    // panel, rows, keywords, in place, run instead, profiles, outline, panel opening
     OP_REDUCE, {"Size2Dlg", ReducePanel, ReduceBars, ReduceFill, ReduceCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
