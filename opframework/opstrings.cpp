@@ -3,6 +3,7 @@
 #include "opframework/opstrings.h"
 
 #include "core/messages.h"
+#include "services/opids.h"
 
 struct OpStringRow {
     int32_t Id;
@@ -59,6 +60,15 @@ static constexpr int32_t FirstCaptionNamedTwice()
     return 0;
 }
 
+// The first id of the id list that breaks the op bar's rule (0: none): an operation's id lies in
+// 3100..3999 and does not end in 0, which the op bar and the caddy take for a group's.
+static constexpr int32_t FirstIdOffTheRule()
+{
+    for (const OpIdListRow& row : OpIdList)
+        if (row.Id < 3100 || row.Id > 3999 || (row.Id % 10 == 0) != (row.IsGroup != 0)) return row.Id;
+    return 0;
+}
+
 // The build stops in these with the offending id in the template's argument.
 template <int32_t Id>
 struct OpStringsLineOutOfPlace {
@@ -69,6 +79,12 @@ struct OpStringsIdIsAnOperation {
     static_assert(Id == 0, "opframework/opstrings.tbl: this id is an operation's or group's; its name is the "
                            "text of its row in services/opids.tbl");
 };
+template <int32_t Id>
+struct OpIdBreaksTheOpBarRule {
+    static_assert(Id == 0, "services/opids.tbl: an operation's id lies in 3100..3999 and does not end in 0 (a "
+                           "group's ends in 0): give the row of this id another");
+};
+template struct OpIdBreaksTheOpBarRule<FirstIdOffTheRule()>;
 template struct OpStringsLineOutOfPlace<FirstCaptionOutOfPlace()>;
 template struct OpStringsIdIsAnOperation<FirstCaptionNamedTwice()>;
 
