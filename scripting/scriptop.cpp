@@ -74,11 +74,11 @@ static const char ScriptPanel[] = R"panel(caption "Script"
     small 1036 "New"
 )panel";
 const OpSpec ScriptOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SCRIPT, {"SCRIPTDLG", ScriptPanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
-    ScriptRows, 2};
+    ScriptRows};
 
 int RegisterScriptOp(int32_t index, int32_t groupId)
 {

@@ -347,8 +347,8 @@ static const OpKeywordSpec RotateKeywords[] = {
     {"ROTATE", 2, 1, {KwInt(0), KwFlag(1)}},
 };
 extern const OpSpec RotateOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
-    RotateRows, 2, RotateKeywords};
+    RotateRows, RotateKeywords};
