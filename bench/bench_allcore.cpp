@@ -25,6 +25,8 @@
 
 #ifdef QV_HAVE_VIPS
 #include <vips/vips.h>
+
+#include "bench/vipsnoise.h"
 #endif
 
 enum { W = 4000, H = 3000, SW = 1000, SH = 750 };
@@ -150,7 +152,7 @@ static double VipsSeconds(VipsWork work, double value, int small)
         case V_DEVIATION81: rc = VipsDeviation(in, &out, 81); break;
         case V_CONV3: rc = vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr); break;
         case V_MAPLUT: rc = vips_maplut(in, &out, lut, nullptr); break;
-        case V_PERLIN: rc = vips_perlin(&out, (int)value, (int)value, "cell_size", 64, nullptr); break;
+        case V_PERLIN: rc = VipsNoiseField(&out, (int)value, 64, 8.0f); break;
         }
         size_t size = 0;
         void* result = rc ? nullptr : vips_image_write_to_memory(out, &size);
@@ -333,7 +335,7 @@ BENCHMARK(Lookup)->Arg(3226)->Arg(3181)->Unit(benchmark::kMillisecond)->Iteratio
 
 // The gradient noise of bench_noise's row at four octaves, a 1024 x 1024 field of 64-pixel
 // cells, its rows in bands on every core as the height field makes them, beside libvips' own
-// (single-octave) gradient noise of the same size and cell at its default threads.
+// gradient noise of the same size summed over the same octaves at its default threads.
 enum { NOISE_SIDE = 1024, NOISE_CELL = 64 };
 static std::vector<float> NoiseOut((size_t)NOISE_SIDE * NOISE_SIDE);
 
@@ -381,6 +383,7 @@ static void Blur(benchmark::State& state)
 {
     BlurRadius = (int32_t)state.range(0);
     Ours(state, 3155);
+    state.SetLabel("the references blur in two 1-d passes; our kernel is not separable and sums its whole disc");
     OneThread(state, "blur " + std::to_string(BlurRadius), [] { return OneRun(Photo(0), 3155); });
     const double sigma = 0.42 * BlurRadius / 10.0;
     Magick(state, "-blur 0x" + std::to_string(sigma));

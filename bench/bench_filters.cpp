@@ -178,6 +178,12 @@ static void BM_Blur(benchmark::State& state)
     int32_t tenths = (int32_t)state.range(0);
     BlurRadius = tenths;
     Run(state, 3155, 0, tenths <= 200);
+    // Our weights are a fall-off curve of the distance cut to whole numbers, which no product
+    // of a row's and a column's weights gives: the exact result sums the whole disc, where the
+    // references' gaussians run as two one-dimensional passes.
+    if (tenths >= 200)
+        state.SetLabel("the references blur in two 1-d passes; our kernel is not separable and sums its whole disc "
+                       "(beside the same kernel as a matrix: BM_BlurCrop)");
     double sigma = 0.42 * tenths / 10.0;
     int tries = tenths > 200 ? 1 : 3;
     Vips(state, "vs_vips_gaussblur", V_GAUSS, sigma, 0, tries);

@@ -1,7 +1,8 @@
 // Gradient noise: one Noise3 call, and a 1024 x 1024 field of 64-pixel cells at one and four
-// octaves beside libvips's own gradient noise of the same size and cell (another noise of the
-// same class: timing only). libvips runs in this process, single-threaded, into memory;
-// "vs_vips" above 1 means we are faster.
+// octaves beside libvips's own gradient noise of the same size at the same cells (another noise
+// of the same class: timing only), its octaves' absolute values scaled and summed as ours are.
+// libvips runs in this process, single-threaded, into memory; "vs_vips" above 1 means we are
+// faster.
 #include "bench/benchutil.h"
 
 #include <time.h>
@@ -11,7 +12,7 @@
 #include "ops/generators/noise.h"
 
 #ifdef QV_HAVE_VIPS
-#include <vips/vips.h>
+#include "bench/vipsnoise.h"
 #endif
 
 namespace {
@@ -49,8 +50,10 @@ double OurField(std::vector<float>& out, float frequency)
     return CpuNow() - start;
 }
 
-// CPU seconds of the fastest of three evaluations of libvips's noise into memory; -1 without it.
-double VipsFieldSeconds(void)
+
+// CPU seconds of the fastest of three evaluations of libvips's field at `frequency` into
+// memory; -1 without it.
+double VipsFieldSeconds(float frequency)
 {
 #ifdef QV_HAVE_VIPS
     static int started = 0;
@@ -63,7 +66,7 @@ double VipsFieldSeconds(void)
     double best = -1;
     for (int i = 0; i < 3; i++) {
         VipsImage* out = nullptr;
-        if (vips_perlin(&out, Side, Side, "cell_size", Cell, nullptr)) return -1.0;
+        if (VipsNoiseField(&out, Side, Cell, frequency)) return -1.0;
         double start = CpuNow(), t = -1;
         size_t size = 0;
         void* result = vips_image_write_to_memory(out, &size);
@@ -74,6 +77,7 @@ double VipsFieldSeconds(void)
     }
     return best;
 #else
+    (void)frequency;
     return -1.0;
 #endif
 }
@@ -103,7 +107,7 @@ void BM_NoiseField1024(benchmark::State& state)
         best = best < 0 || t < best ? t : best;
         benchmark::DoNotOptimize(field.data());
     }
-    double vips = VipsFieldSeconds();
+    double vips = VipsFieldSeconds((float)state.range(0));
     state.counters["ms"] = best * 1e3;
     if (vips > 0) state.counters["vips_ms"] = vips * 1e3, state.counters["vs_vips"] = vips / best;
 }

@@ -235,7 +235,7 @@ static void ScaleShift(int32_t x, int32_t y, double* sx, double* sy, int32_t* ga
 static const OpSpec ScaleShiftOp = {3186, "ColorDlg", OPF_MAP_CAPABLE,
                                     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ScaleShift,
                                      nullptr},
-                                    {}, nullptr, 0};
+                                    {}, nullptr};
 
 // vips mapim over an index image of the same mapping (made beforehand), one thread.
 static double VipsMapimSeconds(void)

@@ -3,15 +3,16 @@
 // the same program with a single pass taken off, so its start-up does not count.
 // Then the picture functions: a script halving R, G and B of 512 x 512 with GET/PUT beside
 // ImageMagick's per-pixel -fx "u*0.5" (with the interpreter's kept scans and, for comparison,
-// with every expression scanned afresh), and CALCULATE on 4000 x 3000 (multiply and additive at
-// amounts 100 and 50) beside ImageMagick's composite and libvips (one thread each, decoding
-// subtracted). "vs_*" above 1: we are faster.
+// with every expression scanned afresh; processor seconds on both sides), and CALCULATE on
+// 4000 x 3000 (multiply and additive at amounts 100 and 50) beside ImageMagick's composite and
+// libvips (one thread each, decoding subtracted). "vs_*" above 1: we are faster.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "bench/benchphoto.h"
@@ -92,6 +93,14 @@ static double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor seconds of this thread: a loaded machine stretches wall seconds from run to run.
+static double ThreadCpuSeconds(void)
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // The picture as the script's image, with a full mask as a run has it.
 static void Target(BenchPhoto& p)
 {
@@ -124,11 +133,11 @@ static void BM_ScriptHalvesEveryPixel(benchmark::State& state)
         state.PauseTiming();
         Target(p);
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         ScriptExprCacheEnabled = kept;
         RunScript(2, vector);
         ScriptExprCacheEnabled = 1;
-        best = std::min(best, Since(start));
+        best = std::min(best, ThreadCpuSeconds() - start);
     }
     ImageLock(p.Image);
     uint8_t first = p.Image->Pixels[0], was = p.Original[0];
@@ -138,7 +147,8 @@ static void BM_ScriptHalvesEveryPixel(benchmark::State& state)
     ReleaseSelectionMask();
     state.counters["ms"] = best * 1e3;
     if (!HaveMagick()) return;
-    double magick = MagickSecondsLessDecode("'" + p.Ppm + "'", "-fx 'u*0.5' null:");
+    // Processor seconds on both sides, so the ratio holds from run to run.
+    double magick = MagickSecondsLessDecode("'" + p.Ppm + "'", "-fx 'u*0.5' null:", CpuSecondsOf);
     if (magick > 0) state.counters["IM_ms"] = magick * 1e3, state.counters["vs_IM"] = magick / best;
 }
 BENCHMARK(BM_ScriptHalvesEveryPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);

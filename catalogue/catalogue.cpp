@@ -32,9 +32,9 @@ static int32_t RegisterRow(int32_t index, int32_t group, OpRegisterFn routine)
 static int32_t FillGroup(int32_t wanted, int32_t index)
 {
     int32_t group = 0;
-#define QV_OP_GROUP(name, id) group = id;
-#define QV_OP_ID(name, id, row) if (group == wanted) index = RegisterRow(index, group, row);
-#define QV_OP_BY(name, id, routine) if (group == wanted) index = RegisterRow(index, group, routine);
+#define QV_OP_GROUP(name, id, text) group = id;
+#define QV_OP_ID(name, id, floor, row, text) if (group == wanted) index = RegisterRow(index, group, row);
+#define QV_OP_BY(name, id, floor, routine, text) if (group == wanted) index = RegisterRow(index, group, routine);
 #define QV_OP_OTHER(name, id)
 #include "services/opids.tbl"
 #undef QV_OP_GROUP

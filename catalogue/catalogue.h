@@ -8,10 +8,11 @@
 struct OperationDescriptor;
 struct OpSpec;
 
-// The descriptor rows that the id list names, each at the end of its operation's file.
-#define QV_OP_ID(name, id, row) extern const OpSpec row;
-#define QV_OP_BY(name, id, routine)
-#define QV_OP_GROUP(name, id)
+// The descriptor rows that the id list names, each at the end of its operation's file, and the
+// routines of the operations that register themselves ((index, group id) -> index + 1).
+#define QV_OP_ID(name, id, floor, row, text) extern const OpSpec row;
+#define QV_OP_BY(name, id, floor, routine, text) int routine(int32_t index, int32_t groupId);
+#define QV_OP_GROUP(name, id, text)
 #define QV_OP_OTHER(name, id)
 #include "services/opids.tbl"
 #undef QV_OP_ID

@@ -357,6 +357,11 @@ ImageRecord* ImageClone(ImageRecord* image, int16_t show)
     return clone;
 }
 
+void ImageMarkUnsaved(ImageRecord* image)
+{
+    if (image && image->ChangeCount == 0) image->ChangeCount = 1;
+}
+
 // Slots below RegistryFree are all taken and none from RegistryEnd on is: a film of a
 // thousand frames is made and freed without a scan of the table per frame.
 static int32_t RegistryFree, RegistryEnd;

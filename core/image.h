@@ -110,6 +110,10 @@ int ImageSetOpaque(ImageRecord* image);
 int ExchangeImageBuffers(ImageRecord* a, ImageRecord* b);
 int ImageAllocAnnotation(ImageRecord* image, uint32_t size);
 ImageRecord* ImageClone(ImageRecord* image, int16_t show);
+// A picture made from another or from outside (a clone, a paste, a capture, a separation)
+// holds what no file holds, whatever file name it carries: it counts as changed, so that
+// closing it asks first. A null image is let be.
+void ImageMarkUnsaved(ImageRecord* image);
 
 void ImageRegistryClear(void);
 void ImageRegistryAdd(ImageRecord* image);

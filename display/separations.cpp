@@ -308,6 +308,8 @@ ImageRecord* MakeSeparationLayers(ImageRecord* source, int kind)
 static void ShowSeparationLayers(ImageRecord* master, int32_t count, ImageRecord** layers)
 {
     int32_t shown = 0;
+    for (int32_t k = 0; k < count; k++) ImageMarkUnsaved(layers[k]);
+    ImageMarkUnsaved(master);
     while (shown < count && ImageAddAndView(layers[shown], 1) == 0) shown++;
     if (shown == count && ImageAddAndView(master, 1) == 0) return;
     DisbandAndDestroy(master, layers, count, shown);
@@ -461,6 +463,7 @@ void PrintColorSeparations(int withBlack)
     int32_t count = MakePrinterPlates(SeparationSource, withBlack, plates);
     // A plate the image list cannot take is destroyed with the ones after it.
     int32_t shown = 0;
+    for (int32_t k = 0; k < count; k++) ImageMarkUnsaved(plates[k]);
     while (shown < count && ImageAddAndView(plates[shown], 1) == 0) shown++;
     DestroyImages(plates + shown, count - shown);
 }

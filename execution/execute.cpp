@@ -145,7 +145,7 @@ static void LogRun(const ExecuteRun& run)
 }
 
 // Nothing selected: the whole image is the selection, its box, centre and radii.
-static void SelectWholeImage(const ImageRecord* image)
+void SelectWholeImage(const ImageRecord* image)
 {
     SelectionBox[0] = 0;
     SelectionBox[1] = 0;
@@ -626,6 +626,7 @@ int ExecuteCurrentOperation(void)
     }
     case OP_CLONE_ACTION_AS_SOURCE: {
         ImageRecord* clone = ActionImage ? ImageClone(ActionImage, 1) : nullptr;
+        ImageMarkUnsaved(clone);
         if (clone) SourceImage = clone;
         return 0;
     }

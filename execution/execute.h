@@ -5,6 +5,8 @@
 
 #include "display/viewtable.h"
 
+struct ImageRecord;
+
 extern int32_t RegionPreset;      // a script placed OpRegion: the next run takes it unchanged
 extern int32_t AppliedOpCount;    // operations applied during the current generated sequence
 extern int32_t SampleOnExecute;   // Sample: the next run samples the selection's colours
@@ -23,6 +25,9 @@ int RunOperationStep(HostWindow window, int32_t viewIndex);
 // The time line's and the exposure sheet's run on ActionView; three operations act on the
 // images themselves. 0.
 int ExecuteCurrentOperation(void);
+// The box of all of the picture, with no soft edge beyond it: what a run works on where no area
+// is drawn for its picture.
+void SelectWholeImage(const ImageRecord* image);
 // 1 when the view's image is a layer in the Warp transfer mode (its pixels are map pixels).
 int ViewImageIsWarpLayer(int32_t viewIndex);
 

@@ -11,18 +11,14 @@
 #include "services/globaltables.h"
 #include "animation/animsettings.h"
 #include "services/filmstate.h"
-#include "ops/starttables.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 
 inline void AnimFuzzStart(void)
 {
     static bool built = false;
     if (!built) {
         built = true;
-        SettingsReset();
-        ProgramHooksInstall();   // the catalogue the registry is built from
-        InitGlobalTables();
+        ProgramStartHeadless();   // the catalogue the registry is built from, and its tables
         if (OpCount > 12) OpCount = 12;
     }
     AnimationMaxFrames = 300;   // a hostile "Frames:" line would otherwise ask for every store at once

@@ -5,9 +5,7 @@
 
 #include "fuzz/fuzzutil.h"
 #include "opframework/caddy.h"
-#include "ops/starttables.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,9 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool built = false;
     if (!built) {
         built = true;
-        SettingsReset();
-        ProgramHooksInstall();   // the catalogue the registry is built from
-        InitGlobalTables();
+        ProgramStartHeadless();   // the catalogue the registry is built from, and its tables
     }
     if (!FuzzWriteInput(path, data, size)) return 0;
     if (ReadCaddyFile(path, &read) == 0) {

@@ -5,20 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/blend.h"
-#include "display/viewtable.h"
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/readers.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 
-// The program's hooks, as at start-up: destroying a master destroys its layers with it.
+// The program's start-up: destroying a master destroys its layers with it, and the quiet
+// reading composes them through the blend tables.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ProgramHooksInstall();
-    SettingsReset();   // the settings' start values, as the program starts
-    BlendTablesBuild();
-    ViewTablesAlloc();
+    ProgramStartHeadless();
     return 0;
 }
 

@@ -7,19 +7,17 @@
 #include "fuzz/fuzzutil.h"
 #include "imagefiles/psd.h"
 #include "layers/newimagewith.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 
 static ImageRecord* PlainLayerImage(const NewImageRequest* request)
 {
     return ImageCreate(request->Width, request->Height, "inew");
 }
 
-// The program's hooks, as at start-up: destroying a master destroys its layers with it.
+// The program's start-up: destroying a master destroys its layers with it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ProgramHooksInstall();
-    SettingsReset();   // the settings' start values, as the program starts
+    ProgramStartHeadless();
     return 0;
 }
 

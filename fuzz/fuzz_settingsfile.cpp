@@ -10,7 +10,7 @@
 #include "fuzz/animfuzz.h"
 #include "fuzz/fuzzutil.h"
 #include "opframework/opstate.h"
-#include "shell/programhooks.h"
+#include "shell/programstart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool built = false;
     if (!built) {
         built = true;
-        SettingsReset();
-        ProgramHooksInstall();   // the catalogue the registry is built from
-        InitGlobalTables();
-        ProgramHooksInstall();   // the images, time line and trends a project names
+        // The catalogue the registry is built from, its tables, and the images, time line and
+        // trends a project names.
+        ProgramStartHeadless();
     }
     if (!FuzzWriteInput(path, data, size)) return 0;
     AnimationMaxFrames = 300;

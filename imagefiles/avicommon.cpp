@@ -112,57 +112,22 @@ const uint8_t* AviFrameBits(const DibHeader* header)
 
 // ---- Reading ----
 
-struct AviFrameLayout {
-    DibHeader Header;
-    int32_t Width, Height;     // Height positive; TopDown when the header's was negative
-    int32_t TopDown;
-    uint32_t Colours;          // table entries
-    uint64_t BitsOffset;       // where the rows start
-    uint32_t Stride;
-};
-
-// 0 when the header describes a frame we read that fits the size, else 1.
-static int AviFrameMeasure(const uint8_t* dib, uint64_t size, AviFrameLayout* f)
-{
-    if (!dib || size < DIB_HEADER_SIZE) return 1;
-    memcpy(&f->Header, dib, DIB_HEADER_SIZE);
-    const DibHeader* h = &f->Header;
-    if (h->Size < DIB_HEADER_SIZE || h->Size > 1024 || h->Size > size || h->Compression != 0) return 1;
-    if (h->BitCount != 8 && h->BitCount != 16 && h->BitCount != 24 && h->BitCount != 32) return 1;
-    if (h->Width < 1 || h->Height == 0 || h->Height == INT32_MIN) return 1;
-    f->Width = h->Width;
-    f->TopDown = h->Height < 0;
-    f->Height = f->TopDown ? -h->Height : h->Height;
-    uint64_t colours = AviDibColours(h->ClrUsed, h->BitCount);
-    if (colours > 65536) return 1;
-    f->Colours = (uint32_t)colours;
-    f->BitsOffset = h->Size + colours * 4;
-    f->Stride = (uint32_t)AviDibRowsBytes(f->Width, 1, h->BitCount);
-    return AviDibBytes(dib) > size ? 1 : 0;
-}
-
-uint64_t AviFrameDibBytes(const uint8_t* dib)
-{
-    AviFrameLayout f;
-    return AviFrameMeasure(dib, UINT64_MAX, &f) ? 0 : AviDibBytes(dib);
-}
-
 static void AviRowToRgba(const AviFrameLayout* f, const uint8_t* in, const ImageRecord* image, uint8_t* out)
 {
     for (int32_t x = 0; x < f->Width; x++, out += 4) {
-        if (f->Header.BitCount == 8) {
+        if (f->BitCount == 8) {
             uint8_t i = in[x];
             out[0] = image->PaletteRed[i];
             out[1] = image->PaletteGreen[i];
             out[2] = image->PaletteBlue[i];
-        } else if (f->Header.BitCount == 16) {
+        } else if (f->BitCount == 16) {
             uint32_t v = in[2 * x] | (uint32_t)in[2 * x + 1] << 8;
             out[0] = (uint8_t)(((v >> 10) & 31) * 8);
             out[1] = (uint8_t)(((v >> 5) & 31) * 8);
             out[2] = (uint8_t)((v & 31) * 8);
         } else {
             // 24 and 32 bits: blue, green, red, and at 32 a fourth byte that is not read.
-            int step = f->Header.BitCount / 8;
+            int step = f->BitCount / 8;
             out[0] = in[step * x + 2];
             out[1] = in[step * x + 1];
             out[2] = in[step * x];
@@ -176,13 +141,13 @@ ImageRecord* AviFrameDibToImage(const uint8_t* dib, uint64_t size)
     if (AviFrameMeasure(dib, size, &f)) return nullptr;
     ImageRecord* image = ImageCreate(f.Width, f.Height, "avi");
     if (!image) return nullptr;
-    image->BitsPerPixel = (uint16_t)(f.Header.BitCount * f.Header.Planes);
+    image->BitsPerPixel = (uint16_t)(f.BitCount * f.Planes);
     if (ImageLock(image)) {
         ImageDestroy(image);
         return nullptr;
     }
-    const uint8_t* table = dib + f.Header.Size;
-    for (uint32_t i = 0; i < f.Colours && i < 256 && f.Header.BitCount == 8; i++) {
+    const uint8_t* table = dib + f.HeaderBytes;
+    for (uint32_t i = 0; i < f.Colours && i < 256 && f.BitCount == 8; i++) {
         image->PaletteBlue[i] = table[i * 4];
         image->PaletteGreen[i] = table[i * 4 + 1];
         image->PaletteRed[i] = table[i * 4 + 2];

@@ -34,12 +34,10 @@ void AviFrameBitmapFree(void** handle);
 // Where a frame's rows start: behind the header and its colour table.
 const uint8_t* AviFrameBits(const DibHeader* header);
 
-// A decoded frame (8, 16 or 24 bits, uncompressed) of `size` readable bytes as a new unlocked
-// image, or null when the bitmap is not one of those or the image cannot be made.
+// A decoded frame (one AviFrameMeasure takes, imagefiles/aviworker.h) of `size` readable bytes
+// as a new unlocked image, or null when the bitmap is not one of those or the image cannot be
+// made.
 ImageRecord* AviFrameDibToImage(const uint8_t* dib, uint64_t size);
-// The bytes a decoded frame's header says it takes (header, colour table, rows); 0 when the
-// header is not one AviFrameDibToImage reads.
-uint64_t AviFrameDibBytes(const uint8_t* dib);
 
 // The writers the animation subsystem calls. WriteFilmAvi writes the frames of the film array
 // (missing frames null) with the animation frame count: 0 written, 1 failed.

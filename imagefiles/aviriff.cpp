@@ -26,6 +26,9 @@
 //         "strf" size                   of "vids": a 40-byte bitmap header, then its colours
 //     "LIST" size "movi"                the movie data
 //       "##db" / "##dc" size            a frame of stream ## (two upper-case hex digits)
+//       "##pc" size                     a palette change of stream ##, for its frames after it:
+//                                       +0 the first entry, +1 the entry count (0: 256), +2
+//                                       flags, +4 the entries, 4 bytes each: red, green, blue, 0
 //       "LIST" size "rec "              frames grouped
 //     "idx1" size                       16-byte entries: id, flags, offset, size; an offset
 //                                       counts from the "movi" type or from the file's start
@@ -38,7 +41,9 @@ enum {
     AVI_BITMAP_HEADER_BYTES = 40,
     AVI_INDEX_ENTRY_BYTES = 16,
     AVI_INDEX_BATCH = 256,
-    AVI_KEY_FRAME = 0x10     // an index entry's flag: the frame decodes on its own
+    AVI_KEY_FRAME = 0x10,    // an index entry's flag: the frame decodes on its own
+    AVI_PALETTE_CHANGE_BYTES = 4,
+    AVI_PALETTE_ENTRIES = 256
 };
 
 // The check's answers, as numbered messages.
@@ -82,7 +87,8 @@ struct AviChunkHead {
 };
 
 // A walk for the frame asked for: the video stream's frames seen, and the last one that was not
-// empty (where its data starts, its id and size); the last key frame the index flags up to it.
+// empty (where its data starts, its id and size); the last key frame the index flags up to it;
+// where the data of the frame asked for starts, empty or not.
 struct AviFrameSeek {
     int32_t Index;
     int32_t Seen;
@@ -90,6 +96,16 @@ struct AviFrameSeek {
     uint32_t Id;
     uint32_t Size;
     int32_t Key;
+    uint64_t Reached;
+};
+
+// The colour table in effect at a frame: the format's, then the palette changes before the
+// frame's chunk. Table in the bitmap's order (blue, green, red, 0); Entries of a full table at
+// the format's depth.
+struct AviPaletteWalk {
+    uint8_t Table[AVI_PALETTE_ENTRIES * 4];
+    uint32_t Entries;
+    uint32_t Changes;       // the palette changes applied
 };
 
 // A walk over a compressed frame's chain: the frames from From on are read into Data (of
@@ -125,6 +141,7 @@ struct AviCheck {
     AviFileFacts Facts;     // FrameBytes: of an uncompressed frame; 0 when frames are compressed
     AviFrameSeek Seek;
     AviChainWalk Chain;
+    AviPaletteWalk Palette;
 };
 
 typedef int32_t (*AviVisitor)(AviCheck* c, uint64_t parent, const AviChunkHead* chunk, int* descend);
@@ -373,6 +390,7 @@ static int AviSeekStep(AviCheck* c, uint32_t id, uint32_t flags, uint64_t at, ui
         seek->Size = size;
     }
     if (flags & AVI_KEY_FRAME) seek->Key = seek->Seen;
+    if (seek->Seen == seek->Index) seek->Reached = at;
     return seek->Seen++ == seek->Index;
 }
 
@@ -402,16 +420,88 @@ static int32_t AviSeekFrame(AviCheck* c, int32_t index)
     return Le32(h) == c->Seek.Id && Le32(h + 4) == c->Seek.Size ? 0 : AVIBAD_DATA;
 }
 
-// The format and the frame's rows read into one new block.
+// ---- Palette changes ----
+
+// The format's colour table as the walk's start: its entries up to a full table at its depth,
+// the rest black. 0 when the frames have a palette (8 bits or fewer), else 1.
+static int AviPaletteStart(AviCheck* c)
+{
+    uint8_t h[AVI_BITMAP_HEADER_BYTES];
+    const AviStreamSeen* s = &c->Streams[c->Video];
+    if (AviRead(c, s->Format, h, sizeof h)) return 1;
+    uint32_t size = Le32(h), bits = (uint32_t)h[14] | (uint32_t)h[15] << 8;
+    if (bits < 1 || bits > 8) return 1;
+    AviPaletteWalk* p = &c->Palette;
+    memset(p, 0, sizeof *p);
+    p->Entries = 1u << bits;
+    uint64_t stored = AviDibColours(Le32(h + 32), bits);
+    if (stored > p->Entries) stored = p->Entries;
+    return AviRead(c, s->Format + size, p->Table, (size_t)stored * 4) ? 1 : 0;
+}
+
+// A palette change of the video stream whose data starts at at: its entries into the table.
+// A change whose entries leave its chunk or the 256 a change can name is damage.
+static int32_t AviApplyPaletteChange(AviCheck* c, uint64_t at, uint32_t size)
+{
+    uint8_t head[AVI_PALETTE_CHANGE_BYTES], entries[AVI_PALETTE_ENTRIES * 4];
+    if (size < sizeof head || AviRead(c, at, head, sizeof head)) return AVIBAD_DATA;
+    uint32_t first = head[0], count = head[1] ? (uint32_t)head[1] : (uint32_t)AVI_PALETTE_ENTRIES;
+    if (first + count > AVI_PALETTE_ENTRIES || sizeof head + (uint64_t)count * 4 > size) return AVIBAD_DATA;
+    if (AviRead(c, at + sizeof head, entries, (size_t)count * 4)) return AVIBAD_TRUNCATED;
+    AviPaletteWalk* p = &c->Palette;
+    for (uint32_t i = 0; i < count && first + i < p->Entries; i++) {
+        uint8_t* quad = p->Table + (first + i) * 4;
+        quad[0] = entries[i * 4 + 2];
+        quad[1] = entries[i * 4 + 1];
+        quad[2] = entries[i * 4];
+        quad[3] = 0;
+    }
+    p->Changes++;
+    return 0;
+}
+
+// The movie data in order, up to the frame asked for: each palette change of the video stream
+// before it applies.
+static int32_t AviPaletteChunk(AviCheck* c, uint64_t, const AviChunkHead* chunk, int*)
+{
+    if (chunk->Id == IdList) return 0;
+    if (chunk->At + 8 >= c->Seek.Reached) return AVIFRAME_FOUND;
+    bool change = (chunk->Id >> 16) == ('p' | 'c' << 8) && AviStreamOfId(chunk->Id) == c->Video;
+    return change ? AviApplyPaletteChange(c, chunk->At + 8, chunk->Size) : 0;
+}
+
+// The colour table in effect at the frame the seek found. 0 (no changes when the frames have
+// no palette), or the damage.
+static int32_t AviPaletteAtFrame(AviCheck* c)
+{
+    if (AviPaletteStart(c)) return 0;
+    int32_t rc = AviWalk(c, c->Movie, c->Movie + 12, c->MovieEnd, 2, AVIBAD_DATA, AviPaletteChunk);
+    return rc == AVIFRAME_FOUND ? 0 : rc;
+}
+
+// The format and the frame's rows read into one new block; after palette changes the format's
+// header says a full table and the table is the one in effect.
 static int32_t AviTakeFrame(AviCheck* c, uint8_t** dib, uint64_t* bytes)
 {
-    uint64_t format = c->FormatUsed, total = format + c->Facts.FrameBytes;
+    const AviPaletteWalk* p = &c->Palette;
+    uint64_t format = c->FormatUsed, header = format;
+    if (p->Changes) {
+        uint8_t h[4];
+        if (AviRead(c, c->Streams[c->Video].Format, h, sizeof h)) return AVIBAD_TRUNCATED;
+        header = Le32(h);
+        format = header + (uint64_t)p->Entries * 4;
+    }
+    uint64_t total = format + c->Facts.FrameBytes;
     uint8_t* block = total <= UINT32_MAX ? (uint8_t*)MemAlloc((uint32_t)total, "AVI frame") : nullptr;
     if (!block) return AVIBAD_NO_MEMORY;
-    if (AviRead(c, c->Streams[c->Video].Format, block, (size_t)format) ||
+    if (AviRead(c, c->Streams[c->Video].Format, block, (size_t)header) ||
         AviRead(c, c->Seek.At, block + format, (size_t)c->Facts.FrameBytes)) {
         MemFree(block);
         return AVIBAD_TRUNCATED;
+    }
+    if (p->Changes) {
+        for (int i = 0; i < 4; i++) block[32 + i] = (uint8_t)(p->Entries >> (8 * i));   // the colour count
+        memcpy(block + header, p->Table, (size_t)p->Entries * 4);
     }
     *dib = block;
     *bytes = total;
@@ -430,6 +520,7 @@ int32_t AviReadUncompressedFrame(const char* path, int32_t index, uint8_t** dib,
     int32_t rc = AviCheckStream(&c);
     if (rc == 0 && (!c.Facts.FrameBytes || index < 0)) rc = AVIFRAME_NONE;
     if (rc == 0) rc = AviSeekFrame(&c, index);
+    if (rc == 0) rc = AviPaletteAtFrame(&c);
     if (rc == 0) rc = AviTakeFrame(&c, dib, bytes);
     fclose(c.Stream);
     return rc;

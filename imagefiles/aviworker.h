@@ -1,6 +1,7 @@
-// The records the program and its AVI worker exchange in their mailbox, and the program's
-// checks of the answers. The worker runs the platform's AVI library and codecs, which can
-// fail in any way on a damaged file; so nothing it says is used unchecked.
+// The records the program and its AVI worker exchange in their mailbox, the count of a packed
+// bitmap's bytes both sides use, and the program's checks of the answers. The worker runs the
+// platform's AVI library and codecs, which can fail in any way on a damaged file; so nothing
+// it says is used unchecked.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -173,6 +174,25 @@ inline uint64_t AviDibBytes(const uint8_t* h)
     uint64_t pixels = compression == 0 ? AviDibRowsBytes(width, height, bits) : sizeImage;
     return (uint64_t)size + AviDibColours(used, bits) * 4 + pixels;
 }
+
+// What the header of a decoded frame says of it, for the checks of the worker's answers and
+// the conversion of the frame alike.
+struct AviFrameLayout {
+    uint32_t HeaderBytes;      // the header's own size
+    int32_t Width, Height;     // Height positive; TopDown when the header's was negative
+    int32_t TopDown;
+    uint16_t Planes;
+    uint16_t BitCount;
+    uint32_t Colours;          // table entries
+    uint64_t BitsOffset;       // where the rows start
+    uint32_t Stride;
+};
+// 0 with f filled when the header at dib describes an uncompressed frame of 8, 16, 24 or 32
+// bits whose header, colour table and rows lie inside its size bytes; else 1.
+int AviFrameMeasure(const uint8_t* dib, uint64_t size, AviFrameLayout* f);
+// The bytes a decoded frame's header says it takes (header, colour table, rows); 0 when the
+// header is not one AviFrameMeasure takes.
+uint64_t AviFrameDibBytes(const uint8_t* dib);
 
 // The slot a decoded frame of the file's size fits in: its header, a full colour table and
 // rows of up to 32 bits a pixel. The frames' section holds two: the compressed frame goes in

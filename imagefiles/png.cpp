@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 #include "core/text.h"
+#include "core/vectorpath.h"
 #include "display/displaysettings.h"
 #include "display/outputpalette.h"
 #include "display/rendercolors.h"
@@ -105,9 +108,11 @@ static void PNGCBAPI ReadFromBlock(png_structp png, png_bytep out, png_size_t co
     s->At += count;
 }
 
-// Sets up libpng's transforms so every colour type arrives as 8-bit RGBA. The recorded
-// depth, or -1 for a colour type that is not known.
-static int32_t ChooseTransforms(png_structp png, png_infop info, int32_t* hasAlpha)
+// Sets up libpng's transforms so every colour type arrives as 8-bit RGBA, or, with *spread
+// set, as 8-bit RGB rows that SpreadRgbRow makes RGBA: the colour types without alpha that
+// are not interlaced, whose rows libpng would otherwise fill in a pass of its own. The
+// recorded depth, or -1 for a colour type that is not known.
+static int32_t ChooseTransforms(png_structp png, png_infop info, int32_t* hasAlpha, int32_t* spread)
 {
     int32_t depth = png_get_bit_depth(png, info);
     int32_t type = png_get_color_type(png, info);
@@ -115,28 +120,32 @@ static int32_t ChooseTransforms(png_structp png, png_infop info, int32_t* hasAlp
     png_set_packing(png);
     png_set_expand(png);
     *hasAlpha = 0;
+    *spread = !png_get_valid(png, info, PNG_INFO_tRNS) && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    const bool fill = !*spread;
     int32_t recorded;
     switch (type) {
     case PNG_COLOR_TYPE_GRAY:
         png_set_gray_to_rgb(png);
-        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        if (fill) png_set_filler(png, 255, PNG_FILLER_AFTER);
         recorded = depth;
         break;
     case PNG_COLOR_TYPE_RGB:
-        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        if (fill) png_set_filler(png, 255, PNG_FILLER_AFTER);
         recorded = 3 * depth;
         break;
     case PNG_COLOR_TYPE_PALETTE:
-        png_set_filler(png, 255, PNG_FILLER_AFTER);
+        if (fill) png_set_filler(png, 255, PNG_FILLER_AFTER);
         recorded = depth;
         break;
     case PNG_COLOR_TYPE_GRAY_ALPHA:
         png_set_gray_to_rgb(png);
         *hasAlpha = 1;
+        *spread = 0;
         recorded = depth + 8;
         break;
     case PNG_COLOR_TYPE_RGB_ALPHA:
         *hasAlpha = 1;
+        *spread = 0;
         recorded = 3 * depth + 8;
         break;
     default:
@@ -145,6 +154,33 @@ static int32_t ChooseTransforms(png_structp png, png_infop info, int32_t* hasAlp
     if (png_get_valid(png, info, PNG_INFO_tRNS)) *hasAlpha = 1;
     png_set_interlace_handling(png);
     return recorded;
+}
+
+// Row of w pixels whose RGB bytes lie at row + w, 3 a pixel, spread over the whole row as
+// RGBA with an opaque alpha. Going forward, each write lands on bytes already read.
+__attribute__((target("ssse3"))) static int32_t SpreadRgbFours(uint8_t* row, int32_t w)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32((int32_t)0xFF000000u);
+    const uint8_t* from = row + w;
+    int32_t x = 0;
+    // Sixteen bytes read from pixel x need six pixels left.
+    for (; x + 6 <= w; x += 4) {
+        __m128i rgb = _mm_loadu_si128((const __m128i*)(from + 3 * (size_t)x));
+        _mm_storeu_si128((__m128i*)(row + 4 * (size_t)x), _mm_or_si128(_mm_shuffle_epi8(rgb, spread), opaque));
+    }
+    return x;
+}
+
+static void SpreadRgbRow(uint8_t* row, int32_t w)
+{
+    const uint8_t* from = row + w;
+    int32_t x = VectorPath() >= VECTOR_AVX2 ? SpreadRgbFours(row, w) : 0;
+    for (; x < w; x++) {
+        const uint8_t r = from[3 * (size_t)x], g = from[3 * (size_t)x + 1], b = from[3 * (size_t)x + 2];
+        uint8_t* to = row + 4 * (size_t)x;
+        to[0] = r, to[1] = g, to[2] = b, to[3] = 255;
+    }
 }
 
 static void TakeTexts(png_structp png, png_infop info, ImageRecord* image)
@@ -227,8 +263,8 @@ static int ReadSteps(PngReadState* s, const char* name)
         SayUnusable(name, "x or y insane");
         return 1;
     }
-    int32_t hasAlpha = 0;
-    int32_t depth = ChooseTransforms(s->Png, s->Info, &hasAlpha);
+    int32_t hasAlpha = 0, spread = 0;
+    int32_t depth = ChooseTransforms(s->Png, s->Info, &hasAlpha, &spread);
     if (depth < 0) {
         SayUnusable(name, "PNG image type insame");
         return 1;
@@ -260,13 +296,20 @@ static int ReadSteps(PngReadState* s, const char* name)
     image->HasAlpha = (int16_t)hasAlpha;
     for (int32_t y = 0; y < height; y++) s->Rows[y] = ImagePixel(image, 0, y);
     png_read_update_info(s->Png, s->Info);
-    // The transforms must have made 4 bytes per pixel, or the rows would overflow.
-    if (png_get_rowbytes(s->Png, s->Info) != (png_size_t)width * 4) {
+    // The transforms must have made 4 bytes per pixel (3 to spread), or the rows would overflow.
+    if (png_get_rowbytes(s->Png, s->Info) != (png_size_t)width * (spread ? 3 : 4)) {
         SayUnusable(name, "PNG image type insame");
         return 1;
     }
     s->Decoding = 1;
-    png_read_image(s->Png, s->Rows);
+    if (spread) {
+        for (int32_t y = 0; y < height; y++) {
+            png_read_row(s->Png, s->Rows[y] + width, nullptr);
+            SpreadRgbRow(s->Rows[y], width);
+        }
+    } else {
+        png_read_image(s->Png, s->Rows);
+    }
     png_read_end(s->Png, s->Info);
     TakeTexts(s->Png, s->Info, image);
     return 0;

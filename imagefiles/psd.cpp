@@ -11,6 +11,8 @@
 #include "core/image.h"
 #include "core/labelalloc.h"
 #include "core/lists.h"
+#include "core/messages.h"
+#include "core/text.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
@@ -163,6 +165,7 @@ static int PsdReadSection(FILE* stream, PsdFile* f, int64_t fileBytes, const cha
     int64_t at = ftell(stream);
     if (at < 0 || at + *length > fileBytes) return 1;
     if (!data || *length == 0) return PsdSeek(stream, at + *length);
+    if (*length > INT32_MAX) return 1;   // more than one block can hold
     *data = (uint8_t*)LabelAllocGrouped(1, (int32_t)*length, label, f->Group);
     return !*data || FileReadExact(*data, *length, stream);
 }
@@ -175,13 +178,12 @@ static int ReadPsdHeader(FILE* stream, PsdFile* f, int load)
     ByteOrderReset();
     FileIsBigEndian = 1;
     int64_t fileBytes = FileLength(stream);
-    uint32_t resources;
     if (fileBytes < 0 || PsdReadFixedHeader(stream, &f->Header)) return LOADFAIL_NOT_THIS_TYPE;
     const PsdHeader* h = &f->Header;
     bool huge = h->Rows > INT32_MAX || h->Columns > INT32_MAX;
     if (load && (huge || LoaderRefusesSize((int32_t)h->Columns, (int32_t)h->Rows))) return LOADFAIL_TOO_LARGE;
     if (PsdReadSection(stream, f, fileBytes, "PSD-1", &f->ColorModeLength, load ? &f->ColorModeData : nullptr) ||
-        PsdReadSection(stream, f, fileBytes, "PSD-2", &resources, nullptr) ||
+        PsdReadSection(stream, f, fileBytes, "PSD-2", &f->ResourceLength, load ? &f->ResourceData : nullptr) ||
         PsdReadSection(stream, f, fileBytes, "PSD-3", &f->LayerLength, load ? &f->LayerData : nullptr))
         return LOADFAIL_TRUNCATED;
     uint8_t b[2];
@@ -237,13 +239,54 @@ static const PsdClass PsdClasses[] = {
     {PSD_MODE_CMYK,     5,       5,   1},
 };
 
+static bool PsdHasSize(const PsdHeader* h)
+{
+    return h->Rows != 0 && h->Columns != 0 && h->Rows <= INT32_MAX && h->Columns <= INT32_MAX;
+}
+
 static const PsdClass* PsdClassify(const PsdHeader* h)
 {
-    if (h->Depth != 8 || h->Rows == 0 || h->Columns == 0 || h->Rows > INT32_MAX || h->Columns > INT32_MAX)
-        return nullptr;
+    if (h->Depth != 8 || !PsdHasSize(h)) return nullptr;
     for (const PsdClass& c : PsdClasses)
         if (c.Mode == h->Mode && (c.Channels == 0 || c.Channels == h->Channels)) return &c;
     return nullptr;
+}
+
+// The kind of a document the reader does not read, as the user is told it: "16-bit RGB PSD",
+// "1-bit bitmap PSD", "8-bit grey PSD of 3 channels", "8-bit RGB PSD, zlib-compressed".
+static void PsdKindName(const PsdFile* f, char* out, size_t size)
+{
+    static const char* const modes[] = {"bitmap", "grey", "indexed", "RGB", "CMYK", "", "", "multichannel",
+                                        "duotone", "Lab"};
+    const PsdHeader* h = &f->Header;
+    char other[24];
+    const char* mode = h->Mode < sizeof modes / sizeof modes[0] ? modes[h->Mode] : "";
+    if (!*mode) {
+        snprintf(other, sizeof other, "mode %u", (unsigned)h->Mode);
+        mode = other;
+    }
+    int n = snprintf(out, size, "%u-bit %s PSD", (unsigned)h->Depth, mode);
+    if (n < 0 || (size_t)n >= size) return;
+    if (PsdClassify(h))
+        snprintf(out + n, size - (size_t)n, f->Compression == 2 || f->Compression == 3 ? ", zlib-compressed"
+                                                                                        : ", compression %u",
+                 (unsigned)f->Compression);
+    else if (h->Depth == 8 && h->Mode >= PSD_MODE_GREY && h->Mode <= PSD_MODE_CMYK)
+        snprintf(out + n, size - (size_t)n, " of %u channels", (unsigned)h->Channels);
+}
+
+// A document of a kind the reader does not read: message 18 naming the kind, then the file, as
+// the format modules name theirs. Nothing is said while thumbnails are made.
+static void PsdRefuseKind(const PsdFile* f, const char* path, int32_t thumbing)
+{
+    if (thumbing) {
+        LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
+        return;
+    }
+    char kind[64], detail[QV_MAX_PATH + 80];
+    PsdKindName(f, kind, sizeof kind);
+    snprintf(detail, sizeof detail, "%s: %s", kind, path);
+    ShowNumberedMessage2(18, 0, detail);
 }
 
 static const uint8_t* PsdPalette(const PsdFile* f)
@@ -315,7 +358,11 @@ static void PsdPlaceComposite(const PsdFile* f, const PsdClass* cls, uint8_t** p
         PsdPlanes row;
         memset(&row, 0, sizeof row);
         for (int32_t c = 0; c < cls->Used; c++) row.Plane[PsdCompositePlane(cls, c)] = planes[c] + (int64_t)y * width;
-        PsdPlanesToPixels(&row, f->Header.Mode, PsdPalette(f), ImagePixel(image, 0, y), width);
+        uint8_t* pixels = ImagePixel(image, 0, y);
+        PsdPlanesToPixels(&row, f->Header.Mode, PsdPalette(f), pixels, width);
+        // The transparent index of an indexed document: its pixels are clear.
+        for (int32_t x = 0; f->TransparentIndex >= 0 && x < width; x++)
+            if (row.Plane[0][x] == f->TransparentIndex) pixels[x * 4 + 3] = 0;
     }
 }
 
@@ -346,8 +393,9 @@ static ImageRecord* PsdReadComposite(FILE* stream, PsdFile* f, const PsdClass* c
         failed = !planes[c];
     }
     if (!failed) {
-        image->BitsPerPixel = cls->HasAlpha ? 32 : 24;
-        image->HasAlpha = (int16_t)cls->HasAlpha;
+        bool alpha = cls->HasAlpha || f->TransparentIndex >= 0;
+        image->BitsPerPixel = alpha ? 32 : 24;
+        image->HasAlpha = alpha ? 1 : 0;
         const uint8_t* palette = PsdPalette(f);
         if (f->Header.Mode == PSD_MODE_INDEXED && palette) {
             memcpy(image->PaletteRed, palette, 256);
@@ -444,6 +492,50 @@ static void PsdParseMask(PsdCursor* c, PsdLayerRecord* r)
     PsdSkip(c, 2);
 }
 
+// The keys of the additional blocks that make a layer an adjustment or fill layer, which holds
+// settings for the layers below it rather than pixels of its own.
+static const char PsdAdjustmentKeys[][5] = {"SoCo", "GdFl", "PtFl", "brit", "levl", "curv", "expA",
+                                            "vibA", "hue ", "hue2", "blnc", "blwh", "phfl", "mixr",
+                                            "clrL", "nvrt", "post", "thrs", "grdm", "selc"};
+
+// Whether the additional blocks at data (size bytes to the record's end: "8BIM" or "8B64", a
+// key, a 32-bit length and the data, padded to an even size) hold an adjustment key. Blocks
+// of other keys (a Unicode name, layer effects, a text layer's type) are passed over; the walk
+// ends at what is not a block.
+static bool PsdHasAdjustmentBlock(const uint8_t* data, uint64_t size)
+{
+    PsdCursor c = {data, size, 0, 0};
+    while (c.Size - c.Pos >= 12) {
+        uint32_t signature = PsdGet(&c, 4), key = PsdGet(&c, 4), length = PsdGet(&c, 4);
+        if (signature != PsdKey("8BIM") && signature != PsdKey("8B64")) return false;
+        for (const char* adjustment : PsdAdjustmentKeys)
+            if (key == PsdKey(adjustment)) return true;
+        PsdSkip(&c, (uint64_t)length + (length & 1));
+        if (c.Failed) return false;
+    }
+    return false;
+}
+
+// The image resources' transparent index of an indexed document, or -1.
+static int32_t PsdTransparentIndex(const PsdFile* f)
+{
+    if (!f->ResourceData || f->Header.Mode != PSD_MODE_INDEXED) return -1;
+    PsdCursor c = {f->ResourceData, f->ResourceLength, 0, 0};
+    while (c.Size - c.Pos >= 12) {
+        if (PsdGet(&c, 4) != PsdKey("8BIM")) return -1;
+        uint32_t id = PsdGet(&c, 2), name = PsdGet(&c, 1);
+        PsdSkip(&c, name + ((name + 1) & 1));   // the name, its length byte with it padded to an even size
+        uint32_t length = PsdGet(&c, 4);
+        if (c.Failed || length > c.Size - c.Pos) return -1;
+        if (id == PSD_RESOURCE_TRANSPARENT_INDEX && length >= 2) {
+            uint32_t index = PsdBe(c.Data + c.Pos, 2);
+            return index < 256 ? (int32_t)index : -1;
+        }
+        PsdSkip(&c, (uint64_t)length + (length & 1));
+    }
+    return -1;
+}
+
 // One layer record. 0, or 1 to give the layered reading up.
 static int PsdParseRecord(PsdCursor* c, PsdLayerRecord* r)
 {
@@ -472,11 +564,7 @@ static int PsdParseRecord(PsdCursor* c, PsdLayerRecord* r)
     uint32_t taken = ReadLayerName(c->Data + c->Pos, (uint32_t)(end - c->Pos), r->Name);
     if (!taken) return 1;
     c->Pos += taken;
-    if (end - c->Pos >= 12) {
-        PsdGet(c, 4);
-        uint32_t key = PsdGet(c, 4);
-        r->Adjustment = key != PsdKey("luni") && PsdGet(c, 4) > 0;
-    }
+    r->Adjustment = PsdHasAdjustmentBlock(c->Data + c->Pos, end - c->Pos);
     c->Pos = end;
     return c->Failed;
 }
@@ -795,12 +883,18 @@ ImageRecord* ReadPsd(const char* path, int32_t thumbing, char* name)
     ImageRecord* image = nullptr;
     int reason = ReadPsdHeader(stream, &f, 1);
     const PsdClass* cls = reason == 0 ? PsdClassify(&f.Header) : nullptr;
-    LoaderNoteFailure(reason ? reason : cls ? LOADFAIL_UNKNOWN : LOADFAIL_NOT_THIS_TYPE);
+    if (reason == 0 && !cls && PsdHasSize(&f.Header))
+        PsdRefuseKind(&f, path, thumbing);
+    else
+        LoaderNoteFailure(reason ? reason : cls ? LOADFAIL_UNKNOWN : LOADFAIL_NOT_THIS_TYPE);
     if (cls && PsdHoldsTooLittle(&f, cls)) cls = nullptr;
+    f.TransparentIndex = PsdTransparentIndex(&f);
     PsdLayerRecord* records = nullptr;
     int32_t count = 0;
     if (cls && !thumbing && PsdParseLayers(&f, &records, &count) == 0)
         image = PsdReadLayered(&f, records, count, name);
+    else if (cls && f.Compression > 1)
+        PsdRefuseKind(&f, path, thumbing);
     else if (cls)
         image = PsdReadComposite(stream, &f, cls);
     LabelGroupFree(f.Group);

@@ -12,11 +12,16 @@ struct NewImageRequest;
 //   0 Signature "8BPS"   4 Version(2) = 1   6 Reserved[6]   12 Channels(2)   14 Rows(4)
 //   18 Columns(4)   22 Depth(2): bits per channel   24 Mode(2): PsdColorMode
 // Then three sections, each a 32-bit length and that many bytes: colour mode data (the
-// palette of indexed files: 256 reds, 256 greens, 256 blues), image resources, and layer and
-// mask information. Then the image data: a 16-bit compression code (0 raw, 1 run-length); for
+// palette of indexed files: 256 reds, 256 greens, 256 blues), image resources (blocks of
+// "8BIM", a 16-bit id, a length-prefixed name padded to an even size, a 32-bit length and the
+// data padded to an even size; id 1047 holds an indexed file's transparent index, 16 bits),
+// and layer and mask information. Then the image data: a 16-bit compression code (0 raw, 1 run-length); for
 // run-length Rows x Channels 16-bit byte counts, channel after channel; then the pixels, one
 // plane per channel, to the end of the file.
-enum { PSD_HEADER_SIZE = 26, PSD_MAX_CHANNELS = 56, PSD_MAX_LAYER_CHANNELS = 5 };
+enum {
+    PSD_HEADER_SIZE = 26, PSD_MAX_CHANNELS = 56, PSD_MAX_LAYER_CHANNELS = 5,
+    PSD_RESOURCE_TRANSPARENT_INDEX = 1047
+};
 struct PsdHeader {
     char Signature[4];
     uint16_t Version;
@@ -36,12 +41,15 @@ struct PsdFile {
     PsdHeader Header;
     uint32_t ColorModeLength;
     uint8_t* ColorModeData;    // "PSD-1"; null when empty or not loaded
+    uint32_t ResourceLength;
+    uint8_t* ResourceData;     // "PSD-2"
     uint32_t LayerLength;
     uint8_t* LayerData;        // "PSD-3"
     uint16_t Compression;
     uint16_t* ByteCounts;      // "PSD-4": Rows x Channels, run-length only
     int64_t PixelOffset;       // where the pixel data starts
     int64_t PixelBytes;        // from there to the end of the file
+    int32_t TransparentIndex;  // of an indexed document, from its resources; -1 none
     uint32_t Group;
 };
 
@@ -63,7 +71,7 @@ struct PsdLayerRecord {
     PsdLayerChannel Channels[PSD_MAX_LAYER_CHANNELS];
     uint32_t BlendKey;
     uint8_t Opacity, Clipping, Flags, MaskFlags;
-    int32_t Adjustment;        // the first additional block is not a Unicode name
+    int32_t Adjustment;        // an additional block says the layer adjusts the ones below
     uint32_t ExtraLength;
     char Name[256];
 };

@@ -177,21 +177,26 @@ int SaveImageFile(ImageRecord* image, char* path)
     int16_t hadAlpha = image->HasAlpha;
     image->HasAlpha = AlphaForSave(hadAlpha, SaveType, code);
     int32_t bits = SaveDepthCodeToBits(code);
+    // The write lets messages through: a change made meanwhile may not be in the file, and
+    // the picture stays changed by it; the settings it records are those the write began with.
+    const uint16_t changes = image->ChangeCount;
+    const uint16_t compression = (uint16_t)SaveCompress, quality = (uint16_t)JpegSaveQuality();
     int32_t held = BeginSaveHold();
     int rc = row.Write(image, path, bits);
     EndSaveHold(held);
     image->HasAlpha = hadAlpha;
     if (rc == 0) {
-        image->ChangeCount = 0;
+        const uint16_t after = image->ChangeCount;
+        image->ChangeCount = after == changes ? 0 : after > changes ? (uint16_t)(after - changes) : 1;
         // A sequence's frames go to files of their own: the picture's undo levels keep their
         // count as the run found it.
-        if (!SequenceGenerating) UndoMarkSaved(image);
+        if (!SequenceGenerating && after == changes) UndoMarkSaved(image);
         // A path cut to fit FileName would name another file: none is kept then.
         if (!image->FileName[0] && strlen(path) < sizeof image->FileName) {
             snprintf(image->FileName, sizeof image->FileName, "%s", path);
             image->BitsPerPixel = (uint16_t)bits;
-            image->Compression = (uint16_t)SaveCompress;
-            if (SaveType == FILETYPE_JPEG) image->Quality = (uint16_t)JpegSaveQuality();
+            image->Compression = compression;
+            if (SaveType == FILETYPE_JPEG) image->Quality = quality;
         }
     }
     return rc;

@@ -10,6 +10,7 @@
 #include "opframework/opcontrols.h"
 #include "opframework/opkeyword.h"
 #include "services/currentop.h"
+#include "services/opids.h"
 
 struct ImageRecord;
 struct OpOutlineCalls;
@@ -25,9 +26,9 @@ enum {
 // The operations the id list names, each registered once by the catalogue.
 enum : int32_t {
     OP_CATALOGUE_COUNT = 0
-#define QV_OP_ID(name, id, row) +1
-#define QV_OP_BY(name, id, routine) +1
-#define QV_OP_GROUP(name, id)
+#define QV_OP_ID(name, id, floor, row, text) +1
+#define QV_OP_BY(name, id, floor, routine, text) +1
+#define QV_OP_GROUP(name, id, text)
 #define QV_OP_OTHER(name, id)
 #include "services/opids.tbl"
 #undef QV_OP_ID
@@ -247,8 +248,7 @@ struct OpSpec {
     uint32_t Flags;    // OpFlag
     OpRunSlots Run;
     OpPanelSlots Panel;
-    const OpRowSpec* Rows;
-    int32_t RowCount;
+    OpRowList<OpRowSpec> Rows;   // its parameter rows, counted by the array they are
     OpRowList<OpKeywordSpec> Keywords = nullptr;   // its script keywords, if it has any
     // Facts only some operations have; a row that leaves them out has none of them.
     const int32_t* InPlace = nullptr;   // a switch that, when set, makes the op resize the image in place
@@ -316,30 +316,34 @@ int OpParamRowIsKept(int32_t opIndex, int32_t row);
 // their curves on first use, after the table was built).
 void OpBindProfile(int32_t opId, int32_t kind, int16_t* curve);
 
-// The capacity figure of each filler; only their sum (plus 5) binds: the table's size.
-constexpr int32_t LightingGroupCount() { return 4; }
-constexpr int32_t PlasmaGroupCount() { return 3; }
-constexpr int32_t GeomGroupCount() { return 19; }
-constexpr int32_t PatternGroupCount() { return 9; }
-constexpr int32_t FilterGroupCount() { return 20; }
-constexpr int32_t CollageGroupCount() { return 13; }
-constexpr int32_t RenderGroupCount() { return 12; }
-constexpr int32_t StandardGroupCount() { return 16; }
-constexpr int32_t AlphaGroupCount() { return 10; }
+// The capacity figure of each filler: the operations the id list gives its group, less what
+// the group registers beyond its figure (Geom one, Render two, Art one, Video three; the empty
+// filler keeps room for two), so a new operation raises its own group's figure.
+constexpr int32_t LightingGroupCount() { return OpIdListGroupSize(OPGROUP_LIGHTING); }
+constexpr int32_t PlasmaGroupCount() { return OpIdListGroupSize(OPGROUP_PLASMA); }
+constexpr int32_t GeomGroupCount() { return OpIdListGroupSize(OPGROUP_GEOM) - 1; }
+constexpr int32_t PatternGroupCount() { return OpIdListGroupSize(OPGROUP_PATTERN); }
+constexpr int32_t FilterGroupCount() { return OpIdListGroupSize(OPGROUP_FILTER); }
+constexpr int32_t CollageGroupCount() { return OpIdListGroupSize(OPGROUP_COLLAGE); }
+constexpr int32_t RenderGroupCount() { return OpIdListGroupSize(OPGROUP_RENDER) - 2; }
+constexpr int32_t StandardGroupCount() { return OpIdListGroupSize(OPGROUP_STANDARD); }
+constexpr int32_t AlphaGroupCount() { return OpIdListGroupSize(OPGROUP_ALPHA); }
 constexpr int32_t EmptyGroupCount() { return 2; }
-constexpr int32_t ArtGroupCount() { return 7; }
-constexpr int32_t PhotoGroupCount() { return 8; }
-constexpr int32_t VideoGroupCount() { return 5; }
+constexpr int32_t ArtGroupCount() { return OpIdListGroupSize(OPGROUP_ART) - 1; }
+constexpr int32_t PhotoGroupCount() { return OpIdListGroupSize(OPGROUP_PHOTO); }
+constexpr int32_t VideoGroupCount() { return OpIdListGroupSize(OPGROUP_VIDEO) - 3; }
 // Blur, Math and Attrib share the figures of Plasma, Photo and Video.
-constexpr int32_t OpTableCapacity()
+constexpr int32_t OpFigureSum()
 {
     return LightingGroupCount() + PlasmaGroupCount() + PlasmaGroupCount() + GeomGroupCount() + PatternGroupCount() +
            FilterGroupCount() + PhotoGroupCount() + CollageGroupCount() + RenderGroupCount() + StandardGroupCount() +
            AlphaGroupCount() + EmptyGroupCount() + ArtGroupCount() + PhotoGroupCount() + VideoGroupCount() +
            VideoGroupCount() + 5;
 }
-// A new operation in the id list raises the figure of its group.
-static_assert(OpTableCapacity() == OP_CATALOGUE_COUNT, "the table has room for every operation of the id list");
+// The table's size: the figures' sum, which is the number of registrations; a new operation in
+// a group whose figure is another's (Blur, Math, Attrib) counts there once, so the table never
+// holds fewer descriptors than the id list registers.
+constexpr int32_t OpTableCapacity() { return OpFigureSum() > OP_CATALOGUE_COUNT ? OpFigureSum() : OP_CATALOGUE_COUNT; }
 
 // Back to no table (tests); the table is forgotten, not freed, and no op has an outline.
 // CurrentOpId is left alone.

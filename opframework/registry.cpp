@@ -67,9 +67,9 @@ int32_t RegisterOp(int32_t index, int32_t groupId, const OpSpec& entry)
     d.KeywordCount = entry.Keywords.Count;
     d.Run = entry.Run;
     d.Panel = entry.Panel;
-    int32_t rows = entry.RowCount < OP_PARAM_ROWS ? entry.RowCount : OP_PARAM_ROWS;
+    int32_t rows = entry.Rows.Count < OP_PARAM_ROWS ? entry.Rows.Count : OP_PARAM_ROWS;
     for (int32_t r = 0; r < rows; r++) {
-        const OpRowSpec& row = entry.Rows[r];
+        const OpRowSpec& row = entry.Rows.Rows[r];
         d.ParamValue[r] = row.PaletteSlot ? (void*)*row.PaletteSlot : row.Value;
         d.ParamId[r] = row.Id;
         d.ParamKind[r] = row.Kind;

@@ -100,11 +100,11 @@ static const OpKeywordSpec TextureKeywords[] = {
     {"TEXTURE", 15, 1, {KwInt(0), KwInt(1), KwFlag(2), KwReal(3), KwReal(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwClass(9), KwInt(10), KwInt(11), KwFlag(12), KwFlag(13), KW_VAR_FLAG(TextureOverwrite)}},
 };
 const OpSpec TextureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TEXTURE, {"TEXTUREDLG", TexturePanel}, OPF_KEEPS_TO_AREA,
     {StoreTextureOpImage, nullptr, ApplyWholeImage, TextureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TextureDialogInit), nullptr, nullptr, OP_PANEL(TextureParamLookup), nullptr, OP_PANEL(TextureCommand), nullptr, nullptr},
-    TextureRows, 15, TextureKeywords};
+    TextureRows, TextureKeywords};
 
 int TextureRegister(int32_t index, int32_t groupId)
 {
@@ -192,11 +192,11 @@ static const OpKeywordSpec BangKeywords[] = {
     {"BANG", 18, 1, {KwInt(0), KwInt(1), KwReal(2), KwReal(3), KwReal(4), KwReal(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwClass(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(17), KwInt(16)}},
 };
 const OpSpec BangOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BANG, {"BANGDLG", BangPanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, BangWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(BangDialogInit), nullptr, nullptr, OP_PANEL(BangParamLookup), nullptr, OP_PANEL(BangCommand), nullptr, nullptr},
-    BangRows, 19, BangKeywords};
+    BangRows, BangKeywords};
 
 int BangRegister(int32_t index, int32_t groupId)
 {

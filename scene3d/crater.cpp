@@ -191,8 +191,8 @@ static const OpKeywordSpec CraterKeywords[] = {
     {"CRATER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KW_VAR_INT(CraterBurrowing)}},
 };
 extern const OpSpec CraterOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CRATER, {"DLG_CRATZ", CraterPanel, CraterBars, nullptr, CraterCommands}, OPF_WHOLE_IMAGE,
     {CraterSetup, nullptr, ApplyPerPixelAt, CraterOp, nullptr, nullptr, CraterImagePass},
     {},
-    CraterRows, 6, CraterKeywords};
+    CraterRows, CraterKeywords};

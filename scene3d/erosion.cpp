@@ -217,11 +217,11 @@ static const OpKeywordSpec ExfoliationKeywords[] = {
     {"EXFOLIATE", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec ExfoliationOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_EXFOLIATION, {"DLG_THERM", ExfoliationPanel, ExfoliationBars, nullptr, ExfoliationCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, ExfoliationOp, nullptr, nullptr, nullptr},
     {},
-    ExfoliationRows, 2, ExfoliationKeywords};
+    ExfoliationRows, ExfoliationKeywords};
 
 static const OpRowSpec EntrainmentRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -257,8 +257,8 @@ static const OpKeywordSpec EntrainmentKeywords[] = {
     {"ENTRAIN", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
 };
 extern const OpSpec EntrainmentOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ENTRAINMENT, {"GAK", EntrainmentPanel, EntrainmentBars, nullptr, EntrainmentCommands}, OPF_WHOLE_IMAGE,
     {NoOpCallback, nullptr, ApplyWholeImage, EntrainmentOp, nullptr, nullptr, nullptr},
     {},
-    EntrainmentRows, 4, EntrainmentKeywords};
+    EntrainmentRows, EntrainmentKeywords};

@@ -126,8 +126,8 @@ static const OpKeywordSpec FlatMapKeywords[] = {
     {"FLATMAP", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec FlatMapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FLAT_MAP, {"LMAP", FlatMapPanel, FlatMapBars, FlatMapFill, FlatMapCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_BANDS | OPF_COMBINES,
     {FlatMapSetup, nullptr, ApplyPerPixelAt, FlatMapOp, nullptr, nullptr, nullptr},
     {},
-    FlatMapRows, 4, FlatMapKeywords};
+    FlatMapRows, FlatMapKeywords};

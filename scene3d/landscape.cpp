@@ -986,8 +986,8 @@ static const OpKeywordSpec LandscapeKeywords[] = {
     {"LANDHAZE", 2, 0, {KwInt(21), KwInt(26)}},
 };
 extern const OpSpec LandscapeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_LANDSCAPE, {"MorgDlg", LandscapePanel, LandscapeBars, LandscapeFill, LandscapeCommands}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {LandscapeSetup, nullptr, ApplyWholeImage, LandscapeOp, nullptr, nullptr, nullptr},
     {},
-    LandscapeRows, 29, LandscapeKeywords};
+    LandscapeRows, LandscapeKeywords};

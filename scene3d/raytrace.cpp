@@ -253,8 +253,8 @@ static const OpKeywordSpec RayTraceKeywords[] = {
     {"RAYTRACE", 4, 1, {KwInt(0), KwInt(1), KwText(2), KwText(3)}},
 };
 extern const OpSpec RayTraceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RAY_TRACE, {"RTDLG", RayTracePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {RayTraceSetup, nullptr, ApplyWholeImage, RayTraceOp, nullptr, nullptr, nullptr},
     {},
-    RayTraceRows, 4, RayTraceKeywords};
+    RayTraceRows, RayTraceKeywords};

@@ -333,9 +333,8 @@ ScriptLine* ImageStackStatement(ScriptLine* line)
         {"PUSHMAI", ImageStackPushMask}, {"PUSHIAM", MaskStackPushImageLuma}, {"POPIAM", ImageStackPopToMask},
         {"PULLIAM", ImageStackPopToMask}, {"POPMAI", MaskStackPopToImage},    {"PULLMAI", MaskStackPopToImage},
     };
-    const char* keyword = line->StatementIndex >= 0 && line->StatementIndex < SCRIPT_STATEMENT_COUNT
-                              ? ScriptStatementTable[line->StatementIndex].Keyword
-                              : "";
+    const ScriptStatementRow* statement = ScriptStatementAt(line->StatementIndex);
+    const char* keyword = statement ? statement->Keyword : "";
     for (const auto& a : actions)
         if (strcmp(a.Keyword, keyword) == 0) a.Action();
     return ScriptSuccessor(line);

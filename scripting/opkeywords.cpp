@@ -75,6 +75,16 @@ const OpKeywordSpec* FindOpKeyword(const char* keyword, int32_t* opId)
     return nullptr;
 }
 
+const OpKeywordSpec* FindOpStatementKeyword(const char* word)
+{
+    for (int32_t i = 0; OpTable && i < OpCount; i++)
+        for (int32_t k = 0; k < OpTable[i].KeywordCount; k++) {
+            const OpKeywordSpec& row = OpTable[i].Keywords[k];
+            if (row.Count == OP_KEYWORD_STATEMENT && strncmp(word, row.Keyword, strlen(row.Keyword)) == 0) return &row;
+        }
+    return nullptr;
+}
+
 // ---- Running an operation from a script ----
 
 // What a nested run of the execution driver overwrites of the run that the script is part of.
@@ -262,9 +272,8 @@ ScriptValue* OpKeywordFunction(int32_t count, ScriptValue* arguments)
 
 ScriptLine* OpKeywordStatement(ScriptLine* line)
 {
-    const char* keyword = line->StatementIndex >= 0 && line->StatementIndex < SCRIPT_STATEMENT_COUNT
-                              ? ScriptStatementTable[line->StatementIndex].Keyword
-                              : "";
+    const ScriptStatementRow* statement = ScriptStatementAt(line->StatementIndex);
+    const char* keyword = statement ? statement->Keyword : "";
     int32_t opId = 0;
     const OpKeywordSpec* row = FindOpKeyword(keyword, &opId);
     if (row && row->Count == OP_KEYWORD_STATEMENT) RunOperationById(opId);

@@ -22,6 +22,10 @@ OpKeywordSpecialFn OpKeywordSpecial(const char* keyword);
 // id in *opId; null when no operation has it.
 const OpKeywordSpec* FindOpKeyword(const char* keyword, int32_t* opId);
 
+// The first registered statement keyword that begins the word (a statement matches every word
+// that begins with it), or null.
+const OpKeywordSpec* FindOpStatementKeyword(const char* word);
+
 // The image the script works on: the Script operation's action image, or the focused view's
 // image for a function-key script.
 extern ImageRecord* ScriptTargetImage;

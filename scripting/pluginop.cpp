@@ -148,11 +148,11 @@ static const OpRowSpec PluginRows[] = {
     {CurrentPluginPath, nullptr, 3937, 20, 0, 0, 0, 0, 0, ""},   // "variable"
 };
 const OpSpec PluginOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PLUGIN, "PLUGIN", OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_NEEDS_BRUSH,
     {PluginOpSetup, nullptr, ApplyWholeImage, PluginOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(PluginResetAndRefresh), nullptr, OP_PANEL(PluginPaintSwatches), nullptr, nullptr, OP_PANEL(PluginPanelCommand), nullptr, nullptr},
-    PluginRows, 50};
+    PluginRows};
 
 int RegisterPluginOp(int32_t index, int32_t groupId)
 {

@@ -129,6 +129,9 @@ struct ScriptStatementRow {
     ScriptStatementHandler Handler;
 };
 extern const ScriptStatementRow ScriptStatementTable[SCRIPT_STATEMENT_COUNT];
+// The row of a statement index: the table's, or past it a registered operation's statement
+// keyword that the table does not name; null for -1 and any other index.
+const ScriptStatementRow* ScriptStatementAt(int32_t index);
 
 struct UserFunctionBody {
     char ParamName[SCRIPT_MAX_ARGS][SCRIPT_USER_NAME_MAX + 1];

@@ -316,6 +316,29 @@ static void BuildNameHash(void)
     }
 }
 
+// The rows of the registered operations' function keywords that the list above does not name
+// (operations added since it was fixed): one per keyword row, made when it is first called.
+enum { KEYWORD_FUNCTION_ROWS = 64 };
+static ScriptFunctionEntry KeywordFunctionRows[KEYWORD_FUNCTION_ROWS];
+static const OpKeywordSpec* KeywordFunctionSpecs[KEYWORD_FUNCTION_ROWS];
+static int32_t KeywordFunctionRowCount;
+
+static ScriptFunctionEntry* RegisteredKeywordRow(const char* upper)
+{
+    const OpKeywordSpec* spec = FindOpKeyword(upper, nullptr);
+    if (!spec || spec->Count == OP_KEYWORD_STATEMENT) return nullptr;
+    for (int32_t i = 0; i < KeywordFunctionRowCount; i++)
+        if (KeywordFunctionSpecs[i] == spec) return &KeywordFunctionRows[i];
+    if (KeywordFunctionRowCount == KEYWORD_FUNCTION_ROWS || strlen(spec->Keyword) >= SCRIPT_NAME_SIZE) return nullptr;
+    ScriptFunctionEntry& row = KeywordFunctionRows[KeywordFunctionRowCount];
+    strcpy(row.Name, spec->Keyword);
+    row.DeclaredType = '#';
+    row.ArgCount = spec->Count < 0 ? 0 : spec->Count;
+    row.Handler = OpKeywordFunction;
+    KeywordFunctionSpecs[KeywordFunctionRowCount++] = spec;
+    return &row;
+}
+
 ScriptFunctionEntry* FindScriptFunction(const char* name)
 {
     static bool built = false;
@@ -333,7 +356,7 @@ ScriptFunctionEntry* FindScriptFunction(const char* name)
             return (ScriptFunctionEntry*)&ScriptFunctionTable[NameHash[h]];
     for (ScriptFunctionEntry* row = UserFunctionsFirst; row; row = row->Next)
         if (strcmp(row->Name, upper) == 0) return row;
-    return nullptr;
+    return RegisteredKeywordRow(upper);
 }
 
 void FreeUserFunctions(void)

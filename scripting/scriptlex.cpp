@@ -199,6 +199,31 @@ int ParseLineRange(const char* text, int32_t* first, int32_t* last)
     return -1;
 }
 
+// The rows of the registered operations' statement keywords that the table does not name
+// (operations added since it was fixed), numbered on from the table's rows.
+enum { KEYWORD_STATEMENT_ROWS = 32 };
+static ScriptStatementRow KeywordStatementRows[KEYWORD_STATEMENT_ROWS];
+static int32_t KeywordStatementRowCount;
+
+const ScriptStatementRow* ScriptStatementAt(int32_t index)
+{
+    if (index >= 0 && index < SCRIPT_STATEMENT_COUNT) return &ScriptStatementTable[index];
+    index -= SCRIPT_STATEMENT_COUNT;
+    return index >= 0 && index < KeywordStatementRowCount ? &KeywordStatementRows[index] : nullptr;
+}
+
+// The row index of a registered statement keyword that begins the word, or -1.
+static int32_t RegisteredStatement(const char* word)
+{
+    const OpKeywordSpec* spec = FindOpStatementKeyword(word);
+    if (!spec) return -1;
+    for (int32_t i = 0; i < KeywordStatementRowCount; i++)
+        if (strcmp(KeywordStatementRows[i].Keyword, spec->Keyword) == 0) return SCRIPT_STATEMENT_COUNT + i;
+    if (KeywordStatementRowCount == KEYWORD_STATEMENT_ROWS) return -1;
+    KeywordStatementRows[KeywordStatementRowCount] = {spec->Keyword, OpKeywordStatement};
+    return SCRIPT_STATEMENT_COUNT + KeywordStatementRowCount++;
+}
+
 int FindStatement(char* word, int32_t* index)
 {
     UpperCaseInPlace(word);
@@ -209,8 +234,8 @@ int FindStatement(char* word, int32_t* index)
             return -1;
         }
     }
-    *index = -1;
-    return 0;
+    *index = RegisteredStatement(word);
+    return *index >= 0 ? -1 : 0;
 }
 
 int32_t StatementIndex(const char* name)

@@ -13,6 +13,7 @@
 #include "core/image.h"
 #include "display/displaysettings.h"
 #include "display/undo.h"
+#include "execution/execute.h"
 #include "opframework/applydrivers.h"
 #include "opframework/opstate.h"
 #include "opframework/savedimages.h"
@@ -73,11 +74,11 @@ static const char ScriptPanel[] = R"panel(caption "Script"
     small 1036 "New"
 )panel";
 const OpSpec ScriptOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SCRIPT, {"SCRIPTDLG", ScriptPanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {ScriptOpSetup, nullptr, ApplyWholeImage, ScriptOpWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScriptPanelInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ScriptPanelCommand), nullptr, nullptr},
-    ScriptRows, 2};
+    ScriptRows};
 
 int RegisterScriptOp(int32_t index, int32_t groupId)
 {
@@ -143,13 +144,15 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
     ActionImage = image;
     // A step of the script may close the image (its level goes with it): 1 then.
     OpHeldImage held(image);
-    // Another picture's area is neither used nor destroyed here; a mask made because there
-    // was none stands for no area after the run too.
+    // Another picture's area is neither used nor destroyed here. With none drawn on this one
+    // the script works all of it, whatever box that area or an earlier run left, and the mask
+    // made for it stands for no area after the run too.
     SelectionAside aside;
     const int asideTaken = SelectionSetAsideFrom(&aside, image);
-    const int areaDrawn = SelectionMaskHandle != 0;
+    const int nothingDrawn = NothingSelected(image);
     if (ImageLock(image) == 0) {
         if (EnsureSelectionMask(image->Width, image->Height) == 0) {
+            if (nothingDrawn) SelectWholeImage(image);
             UndoDropRedo(image);
             if (CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image) == 0) {
                 ImageRecord* level = CurrentUndoCapture;
@@ -158,7 +161,7 @@ int RunKeyScriptOnImage(int32_t slot, ImageRecord* image)
                 if (held.Image) image->ChangeCount++;
             }
             ReleaseSelectionMask();
-            if (!areaDrawn) WholeMaskHandle = SelectionMaskHandle;
+            if (nothingDrawn) WholeMaskHandle = SelectionMaskHandle;
         }
         if (held.Image) ImageUnlock(image);
     }

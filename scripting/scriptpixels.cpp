@@ -233,9 +233,8 @@ ScriptLine* MaskStatement(ScriptLine* line)
         {"NFMASK", MaskKeepSolid},     {"INVERTMASK", MaskInvert},   {"INVERTSEL", MaskInvertInside},
         {"SMASKCOMBINE", MaskIntersect}, {"MASKCHANGED", MaskChangedUpdateBounds},
     };
-    const char* keyword = line->StatementIndex >= 0 && line->StatementIndex < SCRIPT_STATEMENT_COUNT
-                              ? ScriptStatementTable[line->StatementIndex].Keyword
-                              : "";
+    const ScriptStatementRow* statement = ScriptStatementAt(line->StatementIndex);
+    const char* keyword = statement ? statement->Keyword : "";
     for (const auto& s : services)
         if (strcmp(s.Keyword, keyword) == 0) s.Service();
     return ScriptSuccessor(line);

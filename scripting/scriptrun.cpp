@@ -277,7 +277,7 @@ ScriptLine* ExecuteScriptLine(ScriptLine* line)
             if (line->StatementIndex < 0) {
                 if (text[line->Position] != ':') ScriptFail(SERR_PARSE);
             } else {
-                next = ScriptStatementTable[line->StatementIndex].Handler(line);
+                next = ScriptStatementAt(line->StatementIndex)->Handler(line);
                 if (line->StatementIndex == ScriptReturnIndex) {
                     next->StatementIndex = ScriptReturnIndex;
                     return next;

@@ -89,9 +89,9 @@ static void ScreenReset(void)
 static int IsOperationId(int32_t id)
 {
     switch (id) {
-#define QV_OP_ID(name, value, row) case value:
-#define QV_OP_BY(name, value, routine) case value:
-#define QV_OP_GROUP(name, value)
+#define QV_OP_ID(name, value, floor, row, text) case value:
+#define QV_OP_BY(name, value, floor, routine, text) case value:
+#define QV_OP_GROUP(name, value, text)
 #define QV_OP_OTHER(name, value)
 #include "services/opids.tbl"
 #undef QV_OP_ID

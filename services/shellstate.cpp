@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/text.h"
 
 int32_t OperationRunning;
@@ -74,21 +75,38 @@ int IsIconicCommandLine(const char* commandLine)
     return CompareNoCaseN(word, "/icon", 5) == 0;
 }
 
+static int32_t SaveHoldDepth;   // saves begun and not ended (a sequence's frame saves nest)
+
 int32_t BeginSaveHold(void)
 {
     int32_t held = OperationRunning;
     OperationRunning = 1;
+    SaveHoldDepth++;
     return held;
 }
 
 void EndSaveHold(int32_t held)
 {
     OperationRunning = held;
+    if (SaveHoldDepth > 0) SaveHoldDepth--;
+}
+
+int SaveUnderWay(void)
+{
+    return SaveHoldDepth > 0;
+}
+
+int RefuseWhileSaving(void)
+{
+    if (!SaveUnderWay()) return 0;
+    ShowNumberedMessage(78, 0);
+    return 1;
 }
 
 void ShellStateReset(void)
 {
     OperationRunning = 0;
+    SaveHoldDepth = 0;
     ShutdownInProgress = 0;
     SuppressPanelImageLists = 0;
     StartIconic = 0;

@@ -42,6 +42,11 @@ int DdeGetLastArgument(char* out);
 // returns what EndSaveHold puts back (a sequence's frame saves run inside its own hold).
 int32_t BeginSaveHold(void);
 void EndSaveHold(int32_t held);
+// 1 while a save holds its pictures. What the save reads (a picture's information, the
+// output colours of an 8-bit file, another film file's writer) is not changed meanwhile.
+int SaveUnderWay(void);
+// Numbered message 78 and 1 while a save is under way; else 0.
+int RefuseWhileSaving(void);
 
 // 1 when the first command-line word begins with "/icon" in any case.
 int IsIconicCommandLine(const char* commandLine);

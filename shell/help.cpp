@@ -2,12 +2,17 @@
 // operation group, the area tools and the titles and texts that offer help with their page.
 #include "shell/help.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "core/messages.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstrings.h"
 #include "core/text.h"
 #include "services/shellmsg.h"
 #include "shell/shellsettings.h"
+
+enum { OP_NAME_TOPIC_CHARS = 64 };
 
 const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {"asterize", "f_op_asterize"},
@@ -272,12 +277,32 @@ const HelpPair HelpTable[HELP_PAIRS + 1] = {
     {nullptr, nullptr},
 };
 
+// A registered operation that the table does not name (one added since) has the page its name
+// makes by the rule of the table's operations: "f_op_", then the name's letters and digits in
+// lower case. Null when no operation has the name.
+static const char* AddedOperationTopic(const char* key)
+{
+    static char topic[8 + OP_NAME_TOPIC_CHARS];
+    for (int32_t i = 0; OpTable && i < OpCount; i++) {
+        const char* name = OpStringText(OpTable[i].OpId);
+        if (!name || EqualNoCase(name, key) != 0) continue;
+        size_t n = (size_t)snprintf(topic, sizeof topic, "f_op_");
+        for (const char* c = name; *c && n + 1 < sizeof topic; c++) {
+            char lower = (char)tolower((unsigned char)*c);
+            if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) topic[n++] = lower;
+        }
+        topic[n] = 0;
+        return topic;
+    }
+    return nullptr;
+}
+
 const char* HelpTopicOf(const char* key)
 {
     if (!key || !key[0]) return nullptr;
     for (const HelpPair* pair = HelpTable; pair->Key; pair++)
         if (EqualNoCase(pair->Key, key) == 0) return pair->Topic;
-    return nullptr;
+    return AddedOperationTopic(key);
 }
 
 char HelpStartFolder[QV_MAX_PATH];

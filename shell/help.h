@@ -22,7 +22,9 @@ typedef intptr_t (*DocumentOpener)(const char* target);
 // since file dialogs move the current folder later. Empty: the current folder.
 extern char HelpStartFolder[QV_MAX_PATH];
 
-// The topic of a key, or null when the table has none (also for null and empty keys).
+// The topic of a key, or null when the table has none (also for null and empty keys); the name
+// of an operation that the table does not name gives the page of its name (kept until the next
+// call).
 const char* HelpTopicOf(const char* key);
 // out: size bytes. "%s\%s.html" from the folder and the topic; 1 when it did not fit.
 int HelpPagePath(char* out, size_t size, const char* folder, const char* topic);

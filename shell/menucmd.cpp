@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "opframework/opstate.h"
 #include "services/progress.h"
+#include "services/shellstate.h"
 
 const FrameCommandRow FrameCommands[] = {
 #define QV_COMMAND(first, last, busy, handler) {first, last, busy},
@@ -26,6 +27,7 @@ int32_t FrameCommandIndex(int32_t id)
 int32_t BusyRefusal(int32_t rule)
 {
     if (rule == BUSY_ANY) return 0;
+    if (rule == BUSY_REFUSED_SAVING) return SaveUnderWay() ? 78 : 0;
     if (OperationUnderWay()) return 78;
     if (!IsProgressActive()) return 0;
     // Exit waits for work that is under way beneath it; a report left open with nothing

@@ -9,7 +9,9 @@ enum CommandBusyRule {
     BUSY_ANY = 0,              // runs at any time (it starts no work)
     BUSY_REFUSED,              // numbered message 78 while an operation runs
     BUSY_REFUSED_PROGRESS,     // 78 also while the work of an open progress report is under way (Exit)
-    BUSY_REFUSED_PROGRESS_86   // 78 while an operation runs, 86 while a progress report is open
+    BUSY_REFUSED_PROGRESS_86,  // 78 while an operation runs, 86 while a progress report is open
+    BUSY_REFUSED_SAVING        // runs while an operation runs; 78 while a save holds its pictures (it
+                               // changes what the save reads, or writes a film file of its own)
 };
 
 struct FrameCommandRow {

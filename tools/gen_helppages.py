@@ -25,7 +25,7 @@ import sys
 from html.parser import HTMLParser
 from pathlib import Path
 
-from gen_opdialogs import panel_table
+from gen_opdialogs import panel_table, write_if_changed
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / 'installer' / 'medium' / 'html_docs'
@@ -48,6 +48,8 @@ def registry(tool):
             ops.append({'id': int(f[1]), 'group': int(f[2]), 'groupname': f[3], 'template': f[4],
                         'flags': f[5], 'key': f[6], 'name': f[6].title() if f[6].islower() else f[6],
                         'rows': []})
+        elif f[0] == 'help':
+            ops[-1]['help'] = f[1]
         elif f[0] == 'row':
             ops[-1]['rows'].append({'id': int(f[1]), 'kind': int(f[2]), 'min': int(f[3]), 'max': int(f[4]),
                                     'emin': int(f[5]), 'emax': int(f[6]), 'period': int(f[7]), 'caption': f[8]})
@@ -264,14 +266,18 @@ def build(tool):
     ops = registry(tool)
     topics, groups, extras = hand_texts()
     dialogs = panels(tool)
-    by_name = {op['key'].lower(): op for op in ops}
     stems = []
     for key, stem in pairs:
         if stem not in stems:
             stems.append(stem)
-        op = by_name.get(key.lower())
-        if op and stem.startswith('f_op_'):
-            op['stem'] = stem
+    # Each operation's page is the one the program opens for its name: its help table pair, or
+    # for an operation the table does not name the page its name makes.
+    for op in ops:
+        if not op.get('help', '').startswith('f_op_'):
+            sys.exit(f'{op["key"]} ({op["id"]}): the program opens no f_op_ page for its name')
+        op['stem'] = op['help']
+        if op['stem'] not in stems:
+            stems.append(op['stem'])
     titles = {}
     for stem in stems:
         op = next((o for o in ops if o.get('stem') == stem), None)
@@ -341,7 +347,7 @@ def main():
     for name in present - set(wanted):
         (OUT / name).unlink()
     for name, text in wanted.items():
-        (OUT / name).write_text(text)
+        write_if_changed(OUT / name, text)
 
 
 if __name__ == '__main__':

@@ -42,6 +42,14 @@ ROOT = Path(__file__).resolve().parent.parent
 WIDTH = 200
 
 
+def write_if_changed(path, data):
+    """Writes the text or bytes only when the file holds something else, so a build that makes
+    the same files again compiles nothing again."""
+    data = data.encode() if isinstance(data, str) else data
+    if not path.exists() or path.read_bytes() != data:
+        path.write_bytes(data)
+
+
 def panel_table(tool):
     """The control table of every operation panel, in registry order: a "dialog NAME "Caption""
     line made from the op's template and its caption line, then its control lines."""
@@ -386,7 +394,7 @@ def main():
             print('resources/opdialogs.rc out of date (run tools/gen_opdialogs.py build/host/bin/qvopinfo)')
             sys.exit(1)
         return
-    target.write_text(text)
+    write_if_changed(target, text)
 
 
 if __name__ == '__main__':

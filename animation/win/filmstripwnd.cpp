@@ -12,6 +12,7 @@
 #include "animation/filmstore.h"
 #include "animation/win/animwin.h"
 #include "animation/win/filmrender.h"
+#include "core/image.h"
 #include "core/messages.h"
 #include "display/win/viewwin.h"
 #include "opframework/softbuttons.h"
@@ -517,8 +518,8 @@ void FilmStripCommand(HWND window, int32_t id)
             ShowNumberedMessage(19, 0);
             return;
         }
-        ImageCloneFilmFrame(FilmCurrentFrame >= 0 && FilmCurrentFrame < Frames() ? FilmFrames[FilmCurrentFrame] : nullptr,
-                            1);
+        ImageMarkUnsaved(ImageCloneFilmFrame(
+            FilmCurrentFrame >= 0 && FilmCurrentFrame < Frames() ? FilmFrames[FilmCurrentFrame] : nullptr, 1));
         return;
     }
 }

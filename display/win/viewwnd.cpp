@@ -102,6 +102,7 @@ static int CmdDuplicateAtViewSize(HWND window)
     char name[sizeof copy->Name];
     snprintf(name, sizeof name, "rescale_%.2f_%s", ratio, image->Name);
     CopyText(copy->Name, name, sizeof copy->Name);
+    ImageMarkUnsaved(copy);
     if (ImageAddAndView(copy, 1)) ImageDestroy(copy);
     return 0;
 }
@@ -130,7 +131,7 @@ static int CmdCopyImage(HWND window)
 static int CmdCloneImage(HWND window)
 {
     ImageRecord* image = ImageOfView(window);
-    if (image) ImageClone(image, 1);
+    if (image) ImageMarkUnsaved(ImageClone(image, 1));
     return 0;
 }
 

@@ -132,11 +132,11 @@ static const OpKeywordSpec SoftenAlphaKeywords[] = {
     {"SOFTALPHA", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec SoftenAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SOFTEN_ALPHA, {"A1Dlg", SoftenAlphaPanel, SoftenAlphaBars, SoftenAlphaFill, SoftenAlphaCommands}, OPF_ALPHA,
     {SoftenAlphaSetup, nullptr, ApplyPerPixelAt, SoftenAlphaWorker, nullptr, nullptr, SoftenAlphaFinish},
     {},
-    SoftenAlphaRows, 1, SoftenAlphaKeywords};
+    SoftenAlphaRows, SoftenAlphaKeywords};
 
 static const OpRowSpec ShaveAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -165,8 +165,8 @@ static const OpKeywordSpec ShaveAlphaKeywords[] = {
     {"SHAVEALPHA", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec ShaveAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SHAVE_ALPHA, {"ShaveaDlg", ShaveAlphaPanel, ShaveAlphaBars, ShaveAlphaFill, ShaveAlphaCommands}, OPF_ALPHA,
     {AlphaOpSetup, nullptr, ApplyPerPixelAt, ShaveAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveAlphaRows, 1, ShaveAlphaKeywords};
+    ShaveAlphaRows, ShaveAlphaKeywords};

@@ -161,11 +161,11 @@ static const OpKeywordSpec KeyToAlphaKeywords[] = {
     {"KEYTOALPHA", 8, 1, {KwFlag(6), KwFlag(7), KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
 };
 extern const OpSpec KeyToAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_KEY_TO_ALPHA, {"KalDlg", KeyToAlphaPanel, KeyToAlphaBars, KeyToAlphaFill, KeyToAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, KeyToAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    KeyToAlphaRows, 8, KeyToAlphaKeywords};
+    KeyToAlphaRows, KeyToAlphaKeywords};
 
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char InvertAlphaPanel[] = R"panel(caption "Invert Alpha"
@@ -177,11 +177,11 @@ static const OpKeywordSpec InvertAlphaKeywords[] = {
     {"INVALPHA", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec InvertAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_INVERT_ALPHA, {"NoneDlg", InvertAlphaPanel}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, InvertAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, InvertAlphaKeywords};
+    nullptr, InvertAlphaKeywords};
 
 static const OpRowSpec HardenAlphaRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -216,11 +216,11 @@ static const OpKeywordSpec HardenAlphaKeywords[] = {
     {"HARDALPHA", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec HardenAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_HARDEN_ALPHA, {"C2Dlg", HardenAlphaPanel, HardenAlphaBars, HardenAlphaFill, HardenAlphaCommands}, OPF_ALPHA | OPF_BANDS,
     {AlphaOpSetup, nullptr, ApplyPerPixel, HardenAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    HardenAlphaRows, 2, HardenAlphaKeywords};
+    HardenAlphaRows, HardenAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow PromoteRGBCommands[] = {
@@ -245,8 +245,8 @@ static const OpKeywordSpec PromoteRGBKeywords[] = {
     {"PROMOTERGB", 5, 1, {KW_VAR_FLAG(PromoteRed), KW_VAR_FLAG(PromoteGreen), KW_VAR_FLAG(PromoteBlue), KW_VAR_FLAG(PromoteGreyscale), KW_VAR_FLAG(PromoteInvert)}},
 };
 extern const OpSpec PromoteRGBOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PROMOTE_RGB, {"PROMOTERGB", PromoteRGBPanel, nullptr, nullptr, PromoteRGBCommands}, OPF_ALPHA,
     {PromoteRgbSetup, nullptr, ApplyWholeImage, PromoteRgbWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, PromoteRGBKeywords};
+    nullptr, PromoteRGBKeywords};

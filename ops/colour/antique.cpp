@@ -47,8 +47,8 @@ static const OpKeywordSpec AntiqueKeywords[] = {
     {"ANTIQUE", 1, 1, {KwFlag(0)}},
 };
 extern const OpSpec AntiqueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ANTIQUE, {"TiqDlg", AntiquePanel, nullptr, AntiqueFill, AntiqueCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, AntiqueWorker, nullptr, nullptr, nullptr},
     {},
-    AntiqueRows, 1, AntiqueKeywords};
+    AntiqueRows, AntiqueKeywords};

@@ -104,10 +104,10 @@ static const char AspectRatioPanel[] = R"panel(caption "Aspect Ratio"
     endgroup
 )panel";
 extern const OpSpec AspectRatioOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ASPECT_RATIO, {"ASPECTDlg", AspectRatioPanel}, 0,
     {AspectRatioSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char DpiPanel[] = R"panel(caption "DPI"
     combo 388 "Image"
@@ -116,10 +116,10 @@ static const char DpiPanel[] = R"panel(caption "DPI"
     valuepair 6054 6058 "Size (mm):" "X" "Y"
 )panel";
 extern const OpSpec DpiOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_DPI, {"DPIDlg", DpiPanel}, 0,
     {DpiSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow AuthorNameFill[] = {
     // kind, control, caption id, position, text
@@ -131,20 +131,20 @@ static const char AuthorNamePanel[] = R"panel(caption "Author Name"
     edit 6327 "Author"
 )panel";
 extern const OpSpec AuthorNameOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_AUTHOR_NAME, {"AuthorDlg", AuthorNamePanel, nullptr, AuthorNameFill}, 0,
     {AuthorNameSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel: the caption, then the controls that tools/gen_opdialogs.py lays out.
 static const char AnnotationPanel[] = R"panel(caption "Annotation"
     combo 388 "Views"
     edit 6328 "Annotation"
 )panel";
 extern const OpSpec AnnotationOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ANNOTATION, {"AnnoDlg", AnnotationPanel}, 0,
     {AnnotationSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow CopyrightFill[] = {
     // kind, control, caption id, position, text
@@ -156,7 +156,7 @@ static const char CopyrightPanel[] = R"panel(caption "Copyright"
     edit 6329 "Copyright"
 )panel";
 extern const OpSpec CopyrightOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_COPYRIGHT, {"COPYRDlg", CopyrightPanel, nullptr, CopyrightFill}, 0,
     {CopyrightSetup, nullptr, ApplyWholeImage, NoOpCallback, nullptr, nullptr, nullptr},
-    {}, nullptr, 0};
+    {}, nullptr};

@@ -125,8 +125,8 @@ static const OpKeywordSpec BalanceKeywords[] = {
     {"BALANCE", 4, 1, {KwInt(1), KwInt(2), KwInt(3), KwFlag(0)}},
 };
 extern const OpSpec BalanceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BALANCE, {"BalDlg", BalancePanel, BalanceBars, BalanceFill, BalanceCommands}, OPF_BANDS | OPF_COMBINES,
     {BalanceSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BalanceRows, 4, BalanceKeywords};
+    BalanceRows, BalanceKeywords};

@@ -124,11 +124,11 @@ static const OpKeywordSpec SharpenKeywords[] = {
     {"SHARPEN", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec SharpenOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SHARPEN, {"SharpDlg", SharpenPanel, SharpenBars, SharpenFill, SharpenCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SharpenSetup, nullptr, ApplyGenerations, SharpenWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    SharpenRows, 2, SharpenKeywords};
+    SharpenRows, SharpenKeywords};
 
 static const OpRowSpec BlurRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -157,8 +157,8 @@ static const OpKeywordSpec BlurKeywords[] = {
     {"BLUR", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec BlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BLUR, {"GblurDlg", BlurPanel, BlurBars, BlurFill, BlurCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {BlurSetup, nullptr, ApplyGenerations, OpWorkerSlot(BlurWorker, BlurWorkerRow), nullptr, nullptr, GaussKernelFinish},
     {},
-    BlurRows, 1, BlurKeywords};
+    BlurRows, BlurKeywords};

@@ -31,8 +31,8 @@ static const OpKeywordSpec BrightnessKeywords[] = {
     {"BRIGHT", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec BrightnessOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BRIGHTNESS, {"BrightDlg", nullptr, BrightnessBars, BrightnessFill, BrightnessCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    BrightnessRows, 1, BrightnessKeywords};
+    BrightnessRows, BrightnessKeywords};

@@ -53,8 +53,8 @@ static const OpKeywordSpec BuildPaletteKeywords[] = {
     {"BUILDPAL", 4, 1, {KwFlag(0), KwFlag(1), KwFlag(2), KW_VAR_FLAG(BuildPaletteTransparent)}},
 };
 extern const OpSpec BuildPaletteOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BUILD_PALETTE, {"PlbDlg", BuildPalettePanel, nullptr, BuildPaletteFill, BuildPaletteCommands}, 0,
     {nullptr, nullptr, ApplyAnalysis, BuildPalette, nullptr, nullptr, nullptr},
     {},
-    BuildPaletteRows, 4, BuildPaletteKeywords};
+    BuildPaletteRows, BuildPaletteKeywords};

@@ -266,11 +266,11 @@ static const OpKeywordSpec ApplyCanvasKeywords[] = {
     {"CANVAS", 6, 1, {KwInt(0), KwInt(1), KwFlag(2), KwInt(3), KwInt(4), KwFlag(5)}},
 };
 extern const OpSpec ApplyCanvasOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_APPLY_CANVAS, {"AppDlg", ApplyCanvasPanel, ApplyCanvasBars, ApplyCanvasFill, ApplyCanvasCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {ApplyCanvasSetup, nullptr, ApplyWholeImage, ApplyCanvasWorker, nullptr, nullptr, GaussKernelFinish},
     {},
-    ApplyCanvasRows, 6, ApplyCanvasKeywords};
+    ApplyCanvasRows, ApplyCanvasKeywords};
 
 static const OpRowSpec AddTextureRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -309,8 +309,8 @@ static const OpKeywordSpec AddTextureKeywords[] = {
     {"ADDTEXTURE", 2, 1, {KwInt(0), KwFlag(1)}},
 };
 extern const OpSpec AddTextureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ADD_TEXTURE, {"TEXTDlg", AddTexturePanel, AddTextureBars, AddTextureFill, AddTextureCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddTextureWorker, nullptr, nullptr, nullptr},
     {},
-    AddTextureRows, 2, AddTextureKeywords};
+    AddTextureRows, AddTextureKeywords};

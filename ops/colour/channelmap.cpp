@@ -110,12 +110,12 @@ static const OpKeywordSpec ChannelMapKeywords[] = {
     {"CHANMAP", 2, 1, {KwInt(1), KwInt(2)}},
 };
 const OpSpec ChannelMapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CHANNELMAP, {"cmapDLG", ChannelMapPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, ChannelMapWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ChannelMapDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(ChannelMapCommand), nullptr,
      nullptr},
-    ChannelMapRows, 3, ChannelMapKeywords};
+    ChannelMapRows, ChannelMapKeywords};
 
 int ChannelMapRegister(int32_t index, int32_t groupId)
 {

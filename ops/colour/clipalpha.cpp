@@ -141,11 +141,11 @@ static const OpKeywordSpec ClipAlphaKeywords[] = {
     {"CLIPALPHA", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
 };
 extern const OpSpec ClipAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CLIP_ALPHA, {"ClipADlg", ClipAlphaPanel, nullptr, nullptr, ClipAlphaCommands}, OPF_ALPHA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, ClipAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    ClipAlphaRows, 3, ClipAlphaKeywords};
+    ClipAlphaRows, ClipAlphaKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpCommandRow MakeAreaCommands[] = {
@@ -161,8 +161,8 @@ static const OpKeywordSpec MakeAreaKeywords[] = {
     {"MAKEAREA", 1, 1, {KW_VAR_FLAG(MakeAreaUpdateTimeLine)}},
 };
 extern const OpSpec MakeAreaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MAKE_AREA, {"AreDlg", MakeAreaPanel, nullptr, nullptr, MakeAreaCommands}, 0,
     {MakeAreaSetup, nullptr, ApplyAnalysis, MakeAreaWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, MakeAreaKeywords};
+    nullptr, MakeAreaKeywords};

@@ -21,10 +21,10 @@ static const OpKeywordSpec ColorFillKeywords[] = {
     {"COLORFILL", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
 };
 extern const OpSpec ColorFillOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_COLOR_FILL, "ColorDlg", OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {OP_PANEL(ColorFillPanelOpen), OP_PANEL(ColorFillDialogInit), OP_PANEL(ColorFillMouseDown),
      OP_PANEL(ColorFillPaint), OP_PANEL(ColorFillParamLookup), OP_PANEL(ColorFillScrollChanged),
      OP_PANEL(ColorFillCommand), OP_PANEL(ColorFillEditLookup), OP_PANEL(ColorFillEditChanged)},
-    ColorFillRows, 3, ColorFillKeywords};
+    ColorFillRows, ColorFillKeywords};

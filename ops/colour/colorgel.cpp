@@ -46,8 +46,8 @@ static const OpKeywordSpec ColorGelKeywords[] = {
     {"GEL", 3, 1, {KW_VAR_FLAG(GelRed), KW_VAR_FLAG(GelGreen), KW_VAR_FLAG(GelBlue)}},
 };
 extern const OpSpec ColorGelOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_COLOR_GEL, {"GelDlg", ColorGelPanel, nullptr, nullptr, ColorGelCommands}, OPF_BANDS,
     {ColorGelSetup, nullptr, ApplyColorFunction, ColorGelWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ColorGelKeywords};
+    nullptr, ColorGelKeywords};

@@ -71,8 +71,8 @@ static const OpKeywordSpec ColorizeKeywords[] = {
     {"COLORIZE", 4, 1, {KwInt(0), KwInt(1), KW_VAR_INT(ColorizeLuminance), KwFlag(2)}},
 };
 extern const OpSpec ColorizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_COLORIZE, {"HueDlg", ColorizePanel, ColorizeBars, ColorizeFill, ColorizeCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, ColorizeWorker, nullptr, nullptr, nullptr},
     {},
-    ColorizeRows, 3, ColorizeKeywords};
+    ColorizeRows, ColorizeKeywords};

@@ -139,11 +139,11 @@ static const OpKeywordSpec ContourKeywords[] = {
     {"CONTOUR", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwInt(7), KwFlag(8)}},
 };
 extern const OpSpec ContourOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CONTOUR, {"ContourDlg", ContourPanel, ContourBars, ContourFill, ContourCommands}, OPF_BANDS,
     {ContourSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    ContourRows, 9, ContourKeywords};
+    ContourRows, ContourKeywords};
 
 static const OpRowSpec BluePrintRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -167,8 +167,8 @@ static const char BluePrintPanel[] = R"panel(caption "Blue Print"
     text 6031 "Interval"
 )panel";
 extern const OpSpec BluePrintOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BLUE_PRINT, {"BprintDlg", BluePrintPanel, BluePrintBars, BluePrintFill, BluePrintCommands}, OPF_BANDS,
     {BluePrintSetup, nullptr, ApplyPerPixelAt, ContourWorker, nullptr, nullptr, nullptr},
     {},
-    BluePrintRows, 1};
+    BluePrintRows};

@@ -31,8 +31,8 @@ static const OpKeywordSpec ContrastKeywords[] = {
     {"CONTRAST", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec ContrastOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CONTRAST, {"C1Dlg", nullptr, ContrastBars, ContrastFill, ContrastCommands}, OPF_BANDS | OPF_COMBINES,
     {BuildCurrentLookupTables, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    ContrastRows, 1, ContrastKeywords};
+    ContrastRows, ContrastKeywords};

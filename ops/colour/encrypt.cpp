@@ -157,11 +157,11 @@ static const OpKeywordSpec EncryptImageKeywords[] = {
     {"ENCRYPT", 1, 1, {KwText(0)}},
 };
 const OpSpec EncryptImageOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ENCRYPT_IMAGE, {"encryptDLG", EncryptImagePanel}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE,
     {EncryptImageSetup, nullptr, ApplyWholeImage, EncryptImageWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EncryptImageDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(EncryptImageCommand), nullptr, nullptr},
-    EncryptImageRows, 1, EncryptImageKeywords};
+    EncryptImageRows, EncryptImageKeywords};
 
 int EncryptImageRegister(int32_t index, int32_t groupId)
 {

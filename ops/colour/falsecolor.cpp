@@ -19,8 +19,8 @@ static const OpKeywordSpec FalseColorKeywords[] = {
     {"FALSEC", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec FalseColorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FALSE_COLOR, {"None3Dlg", FalseColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, FalseColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, FalseColorKeywords};
+    nullptr, FalseColorKeywords};

@@ -165,8 +165,8 @@ static const OpKeywordSpec FilmGrainKeywords[] = {
     {"FILMGRAIN", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
 };
 extern const OpSpec FilmGrainOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FILM_GRAIN, {"GrainDlg", FilmGrainPanel, FilmGrainBars, nullptr, FilmGrainCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, FilmGrainWorker, nullptr, nullptr, nullptr},
     {},
-    FilmGrainRows, 5, FilmGrainKeywords};
+    FilmGrainRows, FilmGrainKeywords};

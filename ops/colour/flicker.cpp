@@ -83,12 +83,12 @@ static const OpKeywordSpec FlickerKeywords[] = {
     {"FLICKER", 4, 1, {KwInt(0), KwClamp(1, 1, INT32_MAX), KwInt(2), KwInt(3)}},
 };
 const OpSpec FlickerOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FLICKER, {"flickerDLG", FlickerPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, FlickerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(FlickerDialogInit), nullptr, nullptr, OP_PANEL(FlickerParamLookup), nullptr,
      OP_PANEL(FlickerCommand), nullptr, nullptr},
-    FlickerRows, 4, FlickerKeywords};
+    FlickerRows, FlickerKeywords};
 
 int FlickerRegister(int32_t index, int32_t groupId)
 {

@@ -66,8 +66,8 @@ static const OpKeywordSpec ForceDynKeywords[] = {
     {"FORCED", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec ForceDynOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FORCEDYN, {"FORCEDDLG", ForceDynPanel}, OPF_KEEPS_TO_AREA,
     {ForceDynSetup, nullptr, ApplyWholeImage, ForceDynWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ForceDynKeywords};
+    nullptr, ForceDynKeywords};

@@ -139,8 +139,8 @@ static const OpKeywordSpec FrameRatesKeywords[] = {
     {"FRATE", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
 };
 extern const OpSpec FrameRatesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FRAME_RATES, {"FrmDlg", FrameRatesPanel, nullptr, FrameRatesFill, FrameRatesCommands}, 0,
     {FrameRatesSetup, nullptr, ApplyWholeImage, FrameRatesWorker, nullptr, nullptr, nullptr},
     {},
-    FrameRatesRows, 3, FrameRatesKeywords};
+    FrameRatesRows, FrameRatesKeywords};

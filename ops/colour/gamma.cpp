@@ -64,8 +64,8 @@ static const OpKeywordSpec GammaKeywords[] = {
     {"GAMMA", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec GammaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_GAMMA, {"GammaDlg", nullptr, GammaBars, GammaFill, GammaCommands}, OPF_BANDS | OPF_COMBINES,
     {GammaSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
     {},
-    GammaRows, 1, GammaKeywords};
+    GammaRows, GammaKeywords};

@@ -59,8 +59,8 @@ static const OpKeywordSpec GlareKeywords[] = {
     {"GLARE", 2, 1, {KwFlag(0), KwInt(1)}},
 };
 extern const OpSpec GlareOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_GLARE, {"REGDlg", GlarePanel, GlareBars, GlareFill, GlareCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, GlareWorker, nullptr, nullptr, nullptr},
     {},
-    GlareRows, 2, GlareKeywords};
+    GlareRows, GlareKeywords};

@@ -96,8 +96,8 @@ static const OpKeywordSpec GouacheKeywords[] = {
     {"GOUACHE", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec GouacheOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_GOUACHE, {"GUADLG", GouachePanel, GouacheBars, GouacheFill, GouacheCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {GouacheSetup, nullptr, ApplyGenerations, GouacheWorker, nullptr, nullptr, nullptr},
     {},
-    GouacheRows, 2, GouacheKeywords};
+    GouacheRows, GouacheKeywords};

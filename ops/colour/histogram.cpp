@@ -242,8 +242,8 @@ static const OpKeywordSpec HistogramKeywords[] = {
 };
 extern const OpSpec HistogramOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead
+    // panel, rows, keywords, in place, run instead
     OP_HISTOGRAM, {"HistDlg", HistogramPanel, HistogramBars, HistogramFill, HistogramCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, HistogramWorker, nullptr, nullptr, nullptr},
     {},
-    HistogramRows, 1, HistogramKeywords, nullptr, HistogramRunInstead};
+    HistogramRows, HistogramKeywords, nullptr, HistogramRunInstead};

@@ -122,11 +122,11 @@ static const OpKeywordSpec AdjustHueKeywords[] = {
     {"HUE", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec AdjustHueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ADJUST_HUE, {"HUESDlg", AdjustHuePanel, AdjustHueBars, nullptr, AdjustHueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustHueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustHueRows, 1, AdjustHueKeywords};
+    AdjustHueRows, AdjustHueKeywords};
 
 static const OpRowSpec SaturationRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -150,11 +150,11 @@ static const OpKeywordSpec SaturationKeywords[] = {
     {"SAT", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec SaturationOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SATURATION, {"SATDlg", SaturationPanel, SaturationBars, nullptr, SaturationCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, SaturationWorker, nullptr, nullptr, nullptr},
     {},
-    SaturationRows, 1, SaturationKeywords};
+    SaturationRows, SaturationKeywords};
 
 static const OpRowSpec AdjustValueRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -178,8 +178,8 @@ static const OpKeywordSpec AdjustValueKeywords[] = {
     {"VALUE", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec AdjustValueOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ADJUST_VALUE, {"VALDlg", AdjustValuePanel, AdjustValueBars, nullptr, AdjustValueCommands}, 0,
     {NoOpCallback, nullptr, ApplyColorFunction, AdjustValueWorker, nullptr, nullptr, nullptr},
     {},
-    AdjustValueRows, 1, AdjustValueKeywords};
+    AdjustValueRows, AdjustValueKeywords};

@@ -705,12 +705,12 @@ static const OpKeywordSpec RipKeywords[] = {
     {"RIP", 19, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(16), KwInt(17), KwFlag(18)}},
 };
 const OpSpec RipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RIP, {"riptDLG", RipPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {RipSetup, nullptr, ApplyWholeImage, RipWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RipDialogInit), nullptr, nullptr, OP_PANEL(RipParamLookup), nullptr, OP_PANEL(RipCommand), nullptr,
      nullptr},
-    RipRows, 19, RipKeywords};
+    RipRows, RipKeywords};
 
 int RipRegister(int32_t index, int32_t groupId)
 {
@@ -733,12 +733,12 @@ static const OpKeywordSpec RisKeywords[] = {
     {"RIS", 2, 1, {KwClamp(0, 1, 100), KwClamp(1, 1, 100)}},
 };
 const OpSpec RisOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RIS, {"risDLG", RisPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RisWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RisDialogInit), nullptr, nullptr, OP_PANEL(RisParamLookup), nullptr, OP_PANEL(RisCommand), nullptr,
      nullptr},
-    RisRows, 2, RisKeywords};
+    RisRows, RisKeywords};
 
 int RisRegister(int32_t index, int32_t groupId)
 {
@@ -761,12 +761,12 @@ static const OpKeywordSpec RicKeywords[] = {
     {"RIC", 2, 1, {KwClamp(0, 1, 100), KwClamp(1, 1, INT32_MAX)}},
 };
 const OpSpec RicOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RIC, {"ricDLG", RicPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, RicWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RicDialogInit), nullptr, nullptr, OP_PANEL(RicParamLookup), nullptr, OP_PANEL(RicCommand), nullptr,
      nullptr},
-    RicRows, 2, RicKeywords};
+    RicRows, RicKeywords};
 
 int RicRegister(int32_t index, int32_t groupId)
 {

@@ -93,12 +93,12 @@ static const OpKeywordSpec JitterKeywords[] = {
     {"JITTER", 10, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9)}},
 };
 const OpSpec JitterOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_JITTER, {"jitterDLG", JitterPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, JitterWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(JitterDialogInit), nullptr, nullptr, OP_PANEL(JitterParamLookup), nullptr,
      OP_PANEL(JitterCommand), nullptr, nullptr},
-    JitterRows, 10, JitterKeywords};
+    JitterRows, JitterKeywords};
 
 int JitterRegister(int32_t index, int32_t groupId)
 {

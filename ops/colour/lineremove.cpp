@@ -134,11 +134,11 @@ static const OpKeywordSpec HRemoveKeywords[] = {
     {"HREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
 };
 const OpSpec HRemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_HREMOVE, {"HREMOVEDLG", HRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, HRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(HRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(HRemoveCommand), nullptr, nullptr},
-    HRemoveRows, 8, HRemoveKeywords};
+    HRemoveRows, HRemoveKeywords};
 
 int HRemoveRegister(int32_t index, int32_t groupId)
 {
@@ -174,11 +174,11 @@ static const OpKeywordSpec VRemoveKeywords[] = {
     {"VREMOVE", 5, 1, {KwInt(7), KwSpecial(), KwSpecial(), KwSpecial(), KwSpecial()}},
 };
 const OpSpec VRemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_VREMOVE, {"VREMOVEDLG", VRemovePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, VRemoveWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(VRemoveDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(VRemoveCommand), nullptr, nullptr},
-    VRemoveRows, 8, VRemoveKeywords};
+    VRemoveRows, VRemoveKeywords};
 
 int VRemoveRegister(int32_t index, int32_t groupId)
 {

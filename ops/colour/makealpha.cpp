@@ -190,11 +190,11 @@ static const OpKeywordSpec MakeAlphaKeywords[] = {
     {"MAKEALPHA", 4, 1, {KwFlag(1), KwFlag(0), KwInt(2), KW_VAR_INT(MakeAlphaLevel)}},
 };
 extern const OpSpec MakeAlphaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MAKE_ALPHA, {"AlphaDlg", MakeAlphaPanel, nullptr, MakeAlphaFill, MakeAlphaCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {MakeAlphaSetup, nullptr, ApplyWholeImage, MakeAlphaWorker, nullptr, nullptr, nullptr},
     {},
-    MakeAlphaRows, 3, MakeAlphaKeywords};
+    MakeAlphaRows, MakeAlphaKeywords};
 
 static const OpRowSpec SampleARows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -226,8 +226,8 @@ static const OpKeywordSpec SampleAKeywords[] = {
     {"SAMPLEA", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec SampleAOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SAMPLE_A, {"SAMPLEALPHA", SampleAPanel, nullptr, SampleAFill, SampleACommands}, 0,
     {SampleASetup, nullptr, ApplyWholeImage, SampleAWorker, nullptr, nullptr, nullptr},
     {},
-    SampleARows, 1, SampleAKeywords};
+    SampleARows, SampleAKeywords};

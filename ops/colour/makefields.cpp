@@ -112,8 +112,8 @@ static const OpKeywordSpec MakefieldsKeywords[] = {
     {"MAKEFIELDS", 2, 1, {KwFlag(0), KwFlag(1)}},
 };
 extern const OpSpec MakefieldsOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MAKEFIELDS, {"MAKEFIELDS", MakefieldsPanel, nullptr, MakefieldsFill, MakefieldsCommands}, 0,
     {MakefieldsSetup, nullptr, ApplyWholeImage, MakefieldsWorker, nullptr, nullptr, nullptr},
     {},
-    MakefieldsRows, 2, MakefieldsKeywords};
+    MakefieldsRows, MakefieldsKeywords};

@@ -171,12 +171,12 @@ static const OpKeywordSpec MinimumKeywords[] = {
     {"MINIMUM", 2, 1, {KwInt(0), KwSpecial()}},
 };
 const OpSpec MinimumOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MINIMUM, {"minimumDLG", MinimumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MinimumSetup, nullptr, ApplyWholeImage, MinimumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MinimumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MinimumCommand), nullptr, nullptr},
-    MinimumRows, 1, MinimumKeywords};
+    MinimumRows, MinimumKeywords};
 
 int MinimumRegister(int32_t index, int32_t groupId)
 {
@@ -205,12 +205,12 @@ static const OpKeywordSpec MaximumKeywords[] = {
     {"MAXIMUM", 2, 1, {KwInt(0), KwSpecial()}},
 };
 const OpSpec MaximumOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MAXIMUM, {"maximumDLG", MaximumPanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {MaximumSetup, nullptr, ApplyWholeImage, MaximumWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MaximumDialogInit), nullptr, nullptr, OP_PANEL(MaxMinParamLookup), nullptr,
      OP_PANEL(MaximumCommand), nullptr, nullptr},
-    MaximumRows, 1, MaximumKeywords};
+    MaximumRows, MaximumKeywords};
 
 int MaximumRegister(int32_t index, int32_t groupId)
 {

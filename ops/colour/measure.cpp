@@ -103,12 +103,12 @@ static const char MeasurePanel[] = R"panel(caption "Measure"
     combo 1142 ""
 )panel";
 const OpSpec MeasureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MEASURE, {"measureDLG", MeasurePanel}, OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, MeasureWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(MeasureDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(MeasureCommand), nullptr,
      nullptr},
-    MeasureRows, 2};
+    MeasureRows};
 
 int MeasureRegister(int32_t index, int32_t groupId)
 {

@@ -44,8 +44,8 @@ static const OpKeywordSpec MonochromeKeywords[] = {
     {"MONOCHROME", 1, 1, {KwFlag(0)}},
 };
 extern const OpSpec MonochromeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MONOCHROME, {"MonDlg", MonochromePanel, nullptr, MonochromeFill, MonochromeCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, MonochromeWorker, nullptr, nullptr, nullptr},
     {},
-    MonochromeRows, 1, MonochromeKeywords};
+    MonochromeRows, MonochromeKeywords};

@@ -151,8 +151,8 @@ static const OpKeywordSpec NegativeKeywords[] = {
     {"NEGATIVE", 5, 1, {KwInt(0), KW_VAR_FLAG(NegativeChannel[0]), KW_VAR_FLAG(NegativeChannel[1]), KW_VAR_FLAG(NegativeChannel[2]), KW_VAR_FLAG(NegativeBlack)}},
 };
 extern const OpSpec NegativeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_NEGATIVE, {"NegDlg", NegativePanel, nullptr, NegativeFill, NegativeCommands}, OPF_MAP_CAPABLE | OPF_BANDS,
     {NoOpCallback, nullptr, ApplyColorFunction, OpWorkerSlot(NegativeWorker, NegativeRow, NegativeRowInto), NegateMapPixel, nullptr, nullptr},
     {},
-    NegativeRows, 1, NegativeKeywords};
+    NegativeRows, NegativeKeywords};

@@ -99,8 +99,8 @@ static const OpKeywordSpec NtscFilterKeywords[] = {
     {"NTSC", 2, 1, {KwFlag(0), KwFlag(1)}},
 };
 extern const OpSpec NtscFilterOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_NTSC_FILTER, {"NTSCDlg", NtscFilterPanel, nullptr, NtscFilterFill, NtscFilterCommands}, 0,
     {NtscFilterSetup, nullptr, ApplyColorFunctionAt, NtscFilterWorker, nullptr, nullptr, nullptr},
     {},
-    NtscFilterRows, 2, NtscFilterKeywords};
+    NtscFilterRows, NtscFilterKeywords};

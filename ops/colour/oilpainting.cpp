@@ -54,8 +54,8 @@ static const char OilPaintingPanel[] = R"panel(caption "Oil Painting"
     text 6031 "Oil Layers"
 )panel";
 extern const OpSpec OilPaintingOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_OIL_PAINTING, {"OilDLG", OilPaintingPanel, OilPaintingBars, OilPaintingFill, OilPaintingCommands}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, OilPaintingWorker, nullptr, nullptr, nullptr},
     {},
-    OilPaintingRows, 1};
+    OilPaintingRows};

@@ -23,8 +23,8 @@ static const OpKeywordSpec PseudoColorKeywords[] = {
     {"PSEUDO", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec PseudoColorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PSEUDO_COLOR, {"None2Dlg", PseudoColorPanel}, OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunction, PseudoColorWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, PseudoColorKeywords};
+    nullptr, PseudoColorKeywords};

@@ -356,11 +356,11 @@ static const OpKeywordSpec ReliefKeywords[] = {
     {"RELIEF", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec ReliefOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RELIEF, {"RelfDlg", ReliefPanel, ReliefBars, ReliefFill, ReliefCommands}, OPF_KEEPS_TO_AREA,
     {ReliefSetup, nullptr, ApplyWholeImage, ReliefWorker, nullptr, nullptr, nullptr},
     {},
-    ReliefRows, 1, ReliefKeywords};
+    ReliefRows, ReliefKeywords};
 
 static const OpRowSpec DitherRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -408,11 +408,11 @@ static const OpKeywordSpec DitherKeywords[] = {
     {"DITHER", 5, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwFlag(4)}},
 };
 extern const OpSpec DitherOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_DITHER, {"DithDlg", DitherPanel, DitherBars, DitherFill, DitherCommands}, OPF_KEEPS_TO_AREA,
     {SelectionBoxSetup, nullptr, ApplyWholeImage, DitherWorker, nullptr, nullptr, nullptr},
     {},
-    DitherRows, 5, DitherKeywords};
+    DitherRows, DitherKeywords};
 
 static const OpRowSpec ElevationsRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -451,11 +451,11 @@ static const OpKeywordSpec ElevationsKeywords[] = {
     {"ELEVATIONS", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
 };
 extern const OpSpec ElevationsOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ELEVATIONS, {"GeogDlg", ElevationsPanel, ElevationsBars, ElevationsFill, ElevationsCommands}, OPF_KEEPS_TO_AREA,
     {ElevationsSetup, nullptr, ApplyWholeImage, ElevationsWorker, nullptr, nullptr, nullptr},
     {},
-    ElevationsRows, 3, ElevationsKeywords};
+    ElevationsRows, ElevationsKeywords};
 
 static const OpRowSpec EnhanceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -466,12 +466,12 @@ static const char EnhancePanel[] = R"panel(caption "Enhance"
     row 6032 6033 6031 6034 "Depth"
 )panel";
 const OpSpec EnhanceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ENHANCE, {"ENHANCEDLG", EnhancePanel}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {EnhanceSetup, nullptr, ApplyWholeImage, EnhanceWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(EnhanceDialogInit), nullptr, nullptr, OP_PANEL(EnhanceParamLookup), nullptr,
      OP_PANEL(EnhanceCommand), nullptr, nullptr},
-    EnhanceRows, 1};
+    EnhanceRows};
 
 int EnhanceRegister(int32_t index, int32_t groupId)
 {

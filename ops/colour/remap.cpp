@@ -63,8 +63,8 @@ static const OpKeywordSpec RemapKeywords[] = {
     {"REMAP", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec RemapOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_REMAP, {"RemapDlg", RemapPanel, RemapBars, nullptr, RemapCommands}, OPF_BANDS,
     {NoOpCallback, nullptr, ApplyPerPixel, RemapWorker, nullptr, nullptr, nullptr},
     {},
-    RemapRows, 4, RemapKeywords};
+    RemapRows, RemapKeywords};

@@ -246,11 +246,11 @@ static const OpKeywordSpec RemoveKeywords[] = {
     {"REMOVE", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec RemoveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_REMOVE, {"RemoDlg", RemovePanel, RemoveBars, RemoveFill, RemoveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {RemoveSetup, RemovePrepare, ApplyGenerations, RemoveWorker, nullptr, nullptr, RemoveFinish},
     {},
-    RemoveRows, 1, RemoveKeywords};
+    RemoveRows, RemoveKeywords};
 
 static const OpRowSpec ShaveRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -285,8 +285,8 @@ static const OpKeywordSpec ShaveKeywords[] = {
     {"SHAVE", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec ShaveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SHAVE, {"ShaveDlg", ShavePanel, ShaveBars, ShaveFill, ShaveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ShaveSetup, nullptr, ApplyGenerations, ShaveWorker, nullptr, nullptr, nullptr},
     {},
-    ShaveRows, 2, ShaveKeywords};
+    ShaveRows, ShaveKeywords};

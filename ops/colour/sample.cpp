@@ -297,9 +297,9 @@ static const OpKeywordSpec SampleKeywords[] = {
     {"SAMPLE", 2, 1, {KwFlag(0), KwFlag(1)}},
 };
 extern const OpSpec SampleOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords,
     // in place, run instead, profiles, outline, panel opening, selection sample
     OP_SAMPLE, {"SamDlg", SamplePanel, SampleBars, SampleFill, SampleCommands}, 0,
     {NoOpCallback, nullptr, ApplyAnalysis, SampleWorker, nullptr, nullptr, nullptr},
     {},
-    SampleRows, 2, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};
+    SampleRows, SampleKeywords, nullptr, nullptr, nullptr, nullptr, nullptr, SampleSelectionColors};

@@ -67,12 +67,12 @@ static const OpKeywordSpec ScanlineKeywords[] = {
     {"SCANLINE", 2, 1, {KwFlag(1), KwInt(0)}},
 };
 const OpSpec ScanlineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SCANLINE, {"SCANLINEDLG", ScanlinePanel}, OPF_KEEPS_TO_AREA,
     {StoreScanlineOpImage, nullptr, ApplyWholeImage, ScanlineWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(ScanlineDialogInit), nullptr, nullptr, OP_PANEL(ScanlineParamLookup), nullptr,
      OP_PANEL(ScanlineCommand), nullptr, nullptr},
-    ScanlineRows, 2, ScanlineKeywords};
+    ScanlineRows, ScanlineKeywords};
 
 int ScanlineRegister(int32_t index, int32_t groupId)
 {

@@ -33,8 +33,8 @@ static const OpKeywordSpec SolarizeKeywords[] = {
     {"SOLARIZE", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec SolarizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SOLARIZE, {"None4Dlg", SolarizePanel}, OPF_BANDS,
     {SolarizeSetup, nullptr, ApplyColorFunction, SolarizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, SolarizeKeywords};
+    nullptr, SolarizeKeywords};

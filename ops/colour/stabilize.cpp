@@ -148,11 +148,11 @@ static const OpKeywordSpec StabilizeKeywords[] = {
     {"STABILIZE", 10, 1, {KwInt(0), KwInt(1), KwReal(2), KwReal(3), KwInt(4), KwClamp(5, INT32_MIN, 255), KwClamp(6, INT32_MIN, 255), KwClamp(7, INT32_MIN, 255), KwClamp(8, INT32_MIN, 255), KwFlag(9)}},
 };
 const OpSpec StabilizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_STABILIZE, {"STABDLG", StabilizePanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreRisOpImage, nullptr, ApplyWholeImage, StabilizeWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(StabilizeDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(StabilizeCommand), nullptr, nullptr},
-    StabilizeRows, 10, StabilizeKeywords};
+    StabilizeRows, StabilizeKeywords};
 
 int StabilizeRegister(int32_t index, int32_t groupId)
 {

@@ -46,12 +46,12 @@ static const OpKeywordSpec SwapRgbaKeywords[] = {
     {"SWAPRGBA", 1, 1, {KwInt(0)}},
 };
 const OpSpec SwapRgbaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SWAPRGBA, {"SWAPDIALOG", SwapRgbaPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SwapRgbaSetup, nullptr, ApplyGenerations, SwapRgbaWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SwapRgbaDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(SwapRgbaCommand), nullptr,
      nullptr},
-    SwapRgbaRows, 1, SwapRgbaKeywords};
+    SwapRgbaRows, SwapRgbaKeywords};
 
 int SwapRgbaRegister(int32_t index, int32_t groupId)
 {

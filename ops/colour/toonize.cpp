@@ -59,8 +59,8 @@ static const OpKeywordSpec ToonizeKeywords[] = {
     {"TOONIZE", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec ToonizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TOONIZE, {"BENTOONDLG", ToonizePanel}, OPF_KEEPS_TO_AREA,
     {ToonizeSetup, nullptr, ApplyWholeImage, ToonizeWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, ToonizeKeywords};
+    nullptr, ToonizeKeywords};

@@ -74,12 +74,12 @@ static const char TruncatePanel[] = R"panel(caption "Truncate"
     row 1094 10102 0 1037 "N"
 )panel";
 const OpSpec TruncateOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TRUNCATE, {"TRUNCDIALOG", TruncatePanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {TruncateSetup, nullptr, ApplyGenerations, TruncateWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TruncateDialogInit), nullptr, nullptr, OP_PANEL(TruncateParamLookup), nullptr,
      OP_PANEL(TruncateCommand), nullptr, nullptr},
-    TruncateRows, 6};
+    TruncateRows};
 
 int TruncateRegister(int32_t index, int32_t groupId)
 {

@@ -324,12 +324,12 @@ static const OpKeywordSpec WatercolorKeywords[] = {
     {"WATERCOLOR", 1, 1, {KwInt(0)}},
 };
 const OpSpec WatercolorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_WATERCOLOR, {"watercolorDLG", WatercolorPanel}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreRisOpImage, nullptr, ApplyWholeImage, WatercolorWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(WatercolorDialogInit), nullptr, nullptr, OP_PANEL(WatercolorParamLookup), nullptr,
      OP_PANEL(WatercolorCommand), nullptr, nullptr},
-    WatercolorRows, 1, WatercolorKeywords};
+    WatercolorRows, WatercolorKeywords};
 
 int WatercolorRegister(int32_t index, int32_t groupId)
 {

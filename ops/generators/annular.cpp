@@ -126,8 +126,8 @@ static const OpKeywordSpec AnnularKeywords[] = {
 };
 extern const OpSpec AnnularOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles
+    // panel, rows, keywords, in place, run instead, profiles
     OP_ANNULAR, {"AnnDlg", AnnularPanel, AnnularBars, nullptr, AnnularCommands}, 0,
     {AnnularSetup, nullptr, ApplyPerPixelAt, AnnularWorker, nullptr, nullptr, nullptr},
     {},
-    AnnularRows, 6, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};
+    AnnularRows, AnnularKeywords, nullptr, nullptr, AnnularProfileInit};

@@ -173,8 +173,8 @@ static const OpKeywordSpec AsterizeKeywords[] = {
 };
 extern const OpSpec AsterizeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles
+    // panel, rows, keywords, in place, run instead, profiles
     OP_ASTERIZE, {"ASTDLG", AsterizePanel, AsterizeBars, nullptr, AsterizeCommands}, 0,
     {AsterizeSetup, nullptr, ApplyPerPixelAt, AsterizeWorker, nullptr, nullptr, nullptr},
     {},
-    AsterizeRows, 11, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};
+    AsterizeRows, AsterizeKeywords, nullptr, nullptr, AsterizeProfileInit};

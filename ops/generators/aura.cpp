@@ -324,8 +324,8 @@ static const OpKeywordSpec AuraKeywords[] = {
     {"AURA", 16, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15)}},
 };
 extern const OpSpec AuraOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_AURA, {"AurDlg", AuraPanel, AuraBars, nullptr, AuraCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {AuraSetup, nullptr, ApplyWholeImage, AuraWorker, nullptr, nullptr, nullptr},
     {},
-    AuraRows, 16, AuraKeywords};
+    AuraRows, AuraKeywords};

@@ -359,8 +359,8 @@ static const OpKeywordSpec FireKeywords[] = {
     {"FIRE", 24, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KW_VAR_FLAG(FireAdditive), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2), KwByte(5, 0), KwByte(5, 1), KwByte(5, 2), KwByte(6, 0), KwByte(6, 1), KwByte(6, 2), KwByte(7, 0), KwByte(7, 1), KwByte(7, 2)}},
 };
 extern const OpSpec FireOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FIRE, {"FirDlg", FirePanel, FireBars, nullptr, FireCommands}, OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {FireSetup, nullptr, ApplyWholeImage, FireWorker, nullptr, nullptr, nullptr},
     {},
-    FireRows, 15, FireKeywords};
+    FireRows, FireKeywords};

@@ -190,11 +190,11 @@ static const OpKeywordSpec JuliaKeywords[] = {
     {"JULIA", 7, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5), KW_VAR_FLAG(JuliaLambda)}},
 };
 extern const OpSpec JuliaOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_JULIA, {"JULIAD", JuliaPanel, nullptr, nullptr, JuliaCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, JuliaWorker, nullptr, nullptr, nullptr},
     {},
-    JuliaRows, 7, JuliaKeywords};
+    JuliaRows, JuliaKeywords};
 
 static const OpRowSpec MandelbrotRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -231,8 +231,8 @@ static const OpKeywordSpec MandelbrotKeywords[] = {
     {"MANDELBROT", 6, 1, {KwReal(0), KwReal(1), KwReal(2), KwReal(3), KwReal(4), KwInt(5)}},
 };
 extern const OpSpec MandelbrotOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MANDELBROT, {"MANDELD", MandelbrotPanel, nullptr, nullptr, MandelbrotCommands}, OPF_WHOLE_IMAGE,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, MandelbrotWorker, nullptr, nullptr, nullptr},
     {},
-    MandelbrotRows, 7, MandelbrotKeywords};
+    MandelbrotRows, MandelbrotKeywords};

@@ -521,11 +521,11 @@ static const OpKeywordSpec LinearFillKeywords[] = {
     {"LINFILL", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
 };
 extern const OpSpec LinearFillOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_LINEAR_FILL, {"BanDlg", LinearFillPanel, LinearFillBars, LinearFillFill, LinearFillCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {LinearFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(LinearFillWorker, LinearFillRow), nullptr, nullptr, nullptr},
     {},
-    LinearFillRows, 4, LinearFillKeywords};
+    LinearFillRows, LinearFillKeywords};
 
 static const OpRowSpec ConcentricRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -569,12 +569,12 @@ static const OpKeywordSpec ConcentricKeywords[] = {
     {"CONCENTRIC", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
 };
 extern const OpSpec ConcentricOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CONCENTRIC, {"CenDlg", ConcentricPanel, ConcentricBars, ConcentricFill, ConcentricCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {ConcentricFillSetup, nullptr, ApplyGenerations, OpWorkerSlot(ConcentricFillWorker, ConcentricFillRow), nullptr,
      nullptr, nullptr},
     {},
-    ConcentricRows, 5, ConcentricKeywords};
+    ConcentricRows, ConcentricKeywords};
 
 static const OpRowSpec RadiatingRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -618,11 +618,11 @@ static const OpKeywordSpec RadiatingKeywords[] = {
     {"RADIAL", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3)}},
 };
 extern const OpSpec RadiatingOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RADIATING, {"RadfDlg", RadiatingPanel, RadiatingBars, RadiatingFill, RadiatingCommands}, OPF_MAP_CAPABLE | OPF_BANDS | OPF_COMBINES | OPF_KEEPS_TO_AREA,
     {RadiatingFillSetup, nullptr, ApplyGenerations, RadiatingFillWorker, nullptr, nullptr, nullptr},
     {},
-    RadiatingRows, 5, RadiatingKeywords};
+    RadiatingRows, RadiatingKeywords};
 
 static const OpRowSpec OutlineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -681,8 +681,8 @@ static const OpKeywordSpec OutlineKeywords[] = {
     {"OUTFILL", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6)}},
 };
 extern const OpSpec OutlineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_OUTLINE, {"OutDlg", OutlinePanel, OutlineBars, OutlineFill, OutlineCommands}, OPF_WHOLE_IMAGE | OPF_MAP_CAPABLE | OPF_KEEPS_TO_AREA,
     {OutlineFillSetup, nullptr, ApplyGenerations, OutlineFillWorker, nullptr, nullptr, OutlineFillFinish},
     {},
-    OutlineRows, 8, OutlineKeywords};
+    OutlineRows, OutlineKeywords};

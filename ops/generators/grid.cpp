@@ -265,11 +265,11 @@ static const OpKeywordSpec GridKeywords[] = {
     {"GRID", 24, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwFlag(5), KwFlag(6), KwFlag(7), KwByte(8, 0), KwByte(8, 1), KwByte(8, 2), KwByte(8, 3), KwByte(9, 0), KwByte(9, 1), KwByte(9, 2), KwByte(9, 3), KwByte(10, 0), KwByte(10, 1), KwByte(10, 2), KwByte(10, 3), KwByte(11, 0), KwByte(11, 1), KwByte(11, 2), KwByte(11, 3)}},
 };
 const OpSpec GridOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_GRID, {"gridDLG", GridPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, GridWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(GridDialogInit), nullptr, nullptr, OP_PANEL(GridParamLookup), nullptr, OP_PANEL(GridCommand), nullptr, nullptr},
-    GridRows, 12, GridKeywords};
+    GridRows, GridKeywords};
 
 int GridRegister(int32_t index, int32_t groupId)
 {

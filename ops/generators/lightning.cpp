@@ -389,8 +389,8 @@ static const OpKeywordSpec LightningKeywords[] = {
     {"LIGHTNING", 12, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KW_VAR_FLAG(LightningAdditive)}},
 };
 extern const OpSpec LightningOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_LIGHTNING, {"LigDlg", LightningPanel, LightningBars, nullptr, LightningCommands}, 0,
     {LightningSetup, nullptr, ApplyWholeImage, LightningWorker, nullptr, nullptr, LightningFinish},
     {},
-    LightningRows, 11, LightningKeywords};
+    LightningRows, LightningKeywords};

@@ -307,8 +307,8 @@ static const OpKeywordSpec PageCurlKeywords[] = {
     {"PAGECURL", 11, 1, {KwFlag(1), KwFlag(3), KwInt(2), KwInt(0), KW_VAR_BYTE(PageCurlExposureColor[0]), KW_VAR_BYTE(PageCurlExposureColor[1]), KW_VAR_BYTE(PageCurlExposureColor[2]), KW_VAR_BYTE(PageCurlHighlightColor[0]), KW_VAR_BYTE(PageCurlHighlightColor[1]), KW_VAR_BYTE(PageCurlHighlightColor[2]), KW_VAR_INT(PageCurlAlpha)}},
 };
 extern const OpSpec PageCurlOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PAGECURL, {"PAGECURL", PageCurlPanel, nullptr, PageCurlFill, PageCurlCommands}, OPF_KEEPS_TO_AREA,
     {PageCurlSetup, nullptr, ApplyWholeImage, PageCurlWorker, nullptr, nullptr, nullptr},
     {},
-    PageCurlRows, 4, PageCurlKeywords};
+    PageCurlRows, PageCurlKeywords};

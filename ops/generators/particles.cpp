@@ -463,8 +463,8 @@ static const OpKeywordSpec ParticlesKeywords[] = {
     {"PARTICLES", 1, 1, {KwText(0)}},
 };
 extern const OpSpec ParticlesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PARTICLES, {"PARTIDLG", ParticlesPanel}, OPF_WHOLE_IMAGE,
     {ParticlesSetup, nullptr, ApplyWholeImage, ParticlesWorker, nullptr, nullptr, nullptr},
     {},
-    ParticlesRows, 1, ParticlesKeywords};
+    ParticlesRows, ParticlesKeywords};

@@ -80,11 +80,11 @@ static const OpKeywordSpec Net3DKeywords[] = {
     {"NET", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
 };
 extern const OpSpec Net3DOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_3_D_NET, {"NetDlg", Net3DPanel, Net3DBars, nullptr, Net3DCommands}, OPF_KEEPS_TO_AREA,
     {Net3DSetup, nullptr, ApplyWholeImage, Net3DWorker, nullptr, nullptr, nullptr},
     {},
-    Net3DRows, 8, Net3DKeywords};
+    Net3DRows, Net3DKeywords};
 
 // ---- Random Tile (3142) ----
 
@@ -155,11 +155,11 @@ static const OpKeywordSpec RandomTileKeywords[] = {
     {"RTILE", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
 };
 extern const OpSpec RandomTileOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RANDOM_TILE, {"TilDlg", RandomTilePanel, RandomTileBars, nullptr, RandomTileCommands}, OPF_KEEPS_TO_AREA,
     {RandomTileSetup, nullptr, ApplyWholeImage, RandomTileWorker, nullptr, nullptr, nullptr},
     {},
-    RandomTileRows, 9, RandomTileKeywords};
+    RandomTileRows, RandomTileKeywords};
 
 // ---- Pixelize (3143) ----
 
@@ -215,11 +215,11 @@ static const OpKeywordSpec PixelizeKeywords[] = {
     {"PIXELIZE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
 };
 extern const OpSpec PixelizeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PIXELIZE, {"PixDlg", PixelizePanel, PixelizeBars, nullptr, PixelizeCommands}, OPF_KEEPS_TO_AREA,
     {PixelizeSetup, nullptr, ApplyWholeImage, PixelizeWorker, nullptr, nullptr, nullptr},
     {},
-    PixelizeRows, 6, PixelizeKeywords};
+    PixelizeRows, PixelizeKeywords};
 
 // ---- Cellular (3144) ----
 
@@ -290,11 +290,11 @@ static const OpKeywordSpec CellularKeywords[] = {
     {"CELL", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwFlag(4), KwInt(5), KwInt(6), KwInt(7)}},
 };
 extern const OpSpec CellularOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CELLULAR, {"CellDlg", CellularPanel, CellularBars, CellularFill, CellularCommands}, OPF_KEEPS_TO_AREA,
     {CellularSetup, nullptr, ApplyWholeImage, CellularWorker, nullptr, nullptr, nullptr},
     {},
-    CellularRows, 8, CellularKeywords};
+    CellularRows, CellularKeywords};
 
 // ---- Lined (3145) ----
 
@@ -370,11 +370,11 @@ static const OpKeywordSpec LinedKeywords[] = {
     {"LINED", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwFlag(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
 };
 extern const OpSpec LinedOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_LINED, {"LineDlg", LinedPanel, LinedBars, LinedFill, LinedCommands}, OPF_KEEPS_TO_AREA,
     {LinedSetup, nullptr, ApplyWholeImage, LinedWorker, nullptr, nullptr, nullptr},
     {},
-    LinedRows, 8, LinedKeywords};
+    LinedRows, LinedKeywords};
 
 
 // ---- Shared ----

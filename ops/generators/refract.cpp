@@ -136,8 +136,8 @@ static const OpKeywordSpec RefractKeywords[] = {
     {"REFRACT", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec RefractOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_REFRACT, {"RefDlg", RefractPanel, RefractBars, nullptr, RefractCommands}, OPF_BANDS,
     {RefractSetup, nullptr, ApplyPerPixelAt, RefractWorker, nullptr, nullptr, nullptr},
     {},
-    RefractRows, 13, RefractKeywords};
+    RefractRows, RefractKeywords};

@@ -182,11 +182,11 @@ static const OpKeywordSpec RulerKeywords[] = {
     {"RULER", 21, 1, {KwInt(0), KwInt(1), KwInt(2), KW_VAR_FLAG(RulerNumberPriority), KwFlag(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8), KwInt(9), KwInt(10), KwInt(11), KwInt(12), KwInt(13), KwInt(14), KwInt(15), KwInt(16), KwInt(17), KwInt(18), KwInt(19)}},
 };
 const OpSpec RulerOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RULER, {"RULERDLG", RulerPanel}, OPF_WHOLE_IMAGE,
     {StoreRulerOpImage, nullptr, ApplyWholeImage, MakeRuler, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(RulerDialogInit), nullptr, nullptr, OP_PANEL(RulerParamLookup), nullptr, OP_PANEL(RulerCommand), nullptr, nullptr},
-    RulerRows, 20, RulerKeywords};
+    RulerRows, RulerKeywords};
 
 int RulerRegister(int32_t index, int32_t groupId)
 {

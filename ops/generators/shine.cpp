@@ -272,8 +272,8 @@ static const OpKeywordSpec ShineKeywords[] = {
     {"SHINE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
 };
 extern const OpSpec ShineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SHINE, {"C4Dlg", ShinePanel, ShineBars, ShineFill, ShineCommands}, OPF_KEEPS_TO_AREA,
     {ShineSetup, nullptr, ApplyGenerations, ShineWorker, nullptr, nullptr, nullptr},
     {},
-    ShineRows, 4, ShineKeywords};
+    ShineRows, ShineKeywords};

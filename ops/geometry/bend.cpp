@@ -84,8 +84,8 @@ static const OpKeywordSpec BendKeywords[] = {
     {"BEND", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
 };
 extern const OpSpec BendOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_BEND, {"BEND", BendPanel, nullptr, nullptr, BendCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {BendSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, BendMap, nullptr},
     {},
-    BendRows, 4, BendKeywords};
+    BendRows, BendKeywords};

@@ -54,8 +54,8 @@ static const OpKeywordSpec CaricatureKeywords[] = {
     {"CARIC", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec CaricatureOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CARICATURE, {"CaricDlg", CaricaturePanel, CaricatureBars, CaricatureFill, CaricatureCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {CaricatureSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CaricatureMap, nullptr},
     {},
-    CaricatureRows, 1, CaricatureKeywords};
+    CaricatureRows, CaricatureKeywords};

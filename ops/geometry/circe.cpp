@@ -25,11 +25,11 @@ static const OpKeywordSpec CirceKeywords[] = {
     {"CIRCE", OP_KEYWORD_STATEMENT, 1, {}},
 };
 const OpSpec CirceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CIRCE, {"CIRCEDLG", CircePanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, CirceMap, nullptr},
     {},
-    nullptr, 0, CirceKeywords};
+    nullptr, CirceKeywords};
 
 int CirceRegister(int32_t index, int32_t groupId)
 {

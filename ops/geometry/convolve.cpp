@@ -269,8 +269,8 @@ static const OpKeywordSpec ConvolveKeywords[] = {
     {"CONVOLVE", 13, 1, {KwReal(0), KwReal(3), KwReal(6), KwReal(1), KwReal(4), KwReal(7), KwReal(2), KwReal(5), KwReal(8), KW_VAR_REAL(ConvolveThresholdLevel), KW_VAR_FLAG(ConvolveUseThreshold), KW_VAR_REAL(ConvolveBias), KW_VAR_FLAG(ConvolveTwoPass)}},
 };
 extern const OpSpec ConvolveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CONVOLVE, {"CONVDLG", ConvolvePanel, nullptr, nullptr, ConvolveCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, ConvolveWorker, nullptr, nullptr, nullptr},
     {},
-    ConvolveRows, 9, ConvolveKeywords};
+    ConvolveRows, ConvolveKeywords};

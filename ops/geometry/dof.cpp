@@ -213,11 +213,11 @@ static const OpKeywordSpec DofKeywords[] = {
     {"DOF", 1, 1, {KwInt(0)}},
 };
 const OpSpec DofOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_DOF, {"DOFDLG", DofPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE,
     {StoreDofOpImage, nullptr, ApplyWholeImage, DofWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(DofDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(DofCommand), nullptr, nullptr},
-    DofRows, 1, DofKeywords};
+    DofRows, DofKeywords};
 
 int DofRegister(int32_t index, int32_t groupId)
 {

@@ -54,8 +54,8 @@ static const OpKeywordSpec DomeKeywords[] = {
     {"DOME", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec DomeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_DOME, {"DomeDlg", DomePanel, DomeBars, DomeFill, DomeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {DomeSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, DomeMap, nullptr},
     {},
-    DomeRows, 1, DomeKeywords};
+    DomeRows, DomeKeywords};

@@ -309,8 +309,8 @@ static const OpKeywordSpec ExtendKeywords[] = {
     {"EXTEND", 7, 1, {KwFlag(0), KwFlag(1), KwInt(2), KwInt(3), KwByte(4, 0), KwByte(4, 1), KwByte(4, 2)}},
 };
 extern const OpSpec ExtendOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_EXTEND, {"ExtendDlg", ExtendPanel, ExtendBars, ExtendFill, ExtendCommands}, OPF_OWN_RESULT,
     {ExtendSetup, nullptr, ApplyWholeImage, ExtendWorker, nullptr, nullptr, nullptr},
     {},
-    ExtendRows, 5, ExtendKeywords};
+    ExtendRows, ExtendKeywords};

@@ -81,8 +81,8 @@ static const OpKeywordSpec ExplodeKeywords[] = {
     {"EXPBLUR", 2, 1, {KwInt(0), KwInt(1)}},
 };
 extern const OpSpec ExplodeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_EXPLODE, {"ExpDlg", ExplodePanel, ExplodeBars, ExplodeFill, ExplodeCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {ExplodeSetup, nullptr, ApplyGenerations, ExplodeWorker, nullptr, nullptr, nullptr},
     {},
-    ExplodeRows, 2, ExplodeKeywords};
+    ExplodeRows, ExplodeKeywords};

@@ -101,8 +101,8 @@ static const OpKeywordSpec FlipKeywords[] = {
     {"FLIP", 2, 1, {KwFlag(1), KwFlag(0)}},
 };
 extern const OpSpec FlipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_FLIP, {"FlpDlg", FlipPanel, nullptr, FlipFill, FlipCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {NoOpCallback, nullptr, ApplyWholeImage, FlipWorker, nullptr, nullptr, nullptr},
     {},
-    FlipRows, 2, FlipKeywords};
+    FlipRows, FlipKeywords};

@@ -149,6 +149,7 @@ void CirceMap(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* g
 // ---- Rotate (3137) ----
 extern int32_t RotateAngle;
 extern int32_t RotateInPlace;
+extern int32_t RotateBounds[4];   // the turned box of the last setup: min x, max x, min y, max y
 int RotateSetup(ImageRecord* image, int32_t viewIndex);
 int RotateWorker(uint8_t* pixels, uint8_t* mask);
 

@@ -58,8 +58,8 @@ static const OpKeywordSpec KaleidoscopeKeywords[] = {
     {"KALEIDO", 3, 1, {KwInt(0), KwFlag(1), KwInt(2)}},
 };
 extern const OpSpec KaleidoscopeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_KALEIDOSCOPE, {"KaiDlg", KaleidoscopePanel, KaleidoscopeBars, KaleidoscopeFill, KaleidoscopeCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, KaleidoscopeMap, nullptr},
     {},
-    KaleidoscopeRows, 3, KaleidoscopeKeywords};
+    KaleidoscopeRows, KaleidoscopeKeywords};

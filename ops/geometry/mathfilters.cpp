@@ -803,11 +803,11 @@ static const OpKeywordSpec DerivativeKeywords[] = {
     {"DERIVATIVE", 3, 1, {KwInt(1), KwFlag(0), KwFlag(2)}},
 };
 extern const OpSpec DerivativeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_DERIVATIVE, {"DerDlg", DerivativePanel, DerivativeBars, DerivativeFill, DerivativeCommands}, OPF_KEEPS_TO_AREA,
     {DerivativeSetup, nullptr, ApplyWholeImage, DerivativeWorker, nullptr, nullptr, nullptr},
     {},
-    DerivativeRows, 3, DerivativeKeywords};
+    DerivativeRows, DerivativeKeywords};
 
 static const OpRowSpec VarianceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -845,11 +845,11 @@ static const OpKeywordSpec VarianceKeywords[] = {
     {"VARIANCE", 3, 1, {KwInt(0), KwInt(1), KwFlag(2)}},
 };
 extern const OpSpec VarianceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_VARIANCE, {"VarDlg", VariancePanel, VarianceBars, VarianceFill, VarianceCommands}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {VarianceSetup, nullptr, ApplyWholeImage, VarianceWorker, nullptr, nullptr, nullptr},
     {},
-    VarianceRows, 3, VarianceKeywords};
+    VarianceRows, VarianceKeywords};
 
 static const OpRowSpec NLogRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -866,12 +866,12 @@ static const OpKeywordSpec NLogKeywords[] = {
     {"NLOG", 1, 1, {KwInt(0)}},
 };
 const OpSpec NLogOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_NLOG, {"LOGDLG", NLogPanel}, OPF_BANDS | OPF_KEEPS_TO_AREA,
     {NLogSetup, nullptr, ApplyGenerations, OpWorkerSlot(NLogWorker, NLogRow), nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(NLogDialogInit), nullptr, nullptr, OP_PANEL(NLogParamLookup), nullptr, OP_PANEL(NLogCommand),
      nullptr, nullptr},
-    NLogRows, 1, NLogKeywords};
+    NLogRows, NLogKeywords};
 
 int NLogRegister(int32_t index, int32_t groupId)
 {

@@ -93,11 +93,11 @@ static const OpKeywordSpec MeltKeywords[] = {
     {"MELT", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
 };
 const OpSpec MeltOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MELT, {"MELTDLG", MeltPanel}, OPF_ALPHA | OPF_BANDS,
     {MeltSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, MeltMap, MeltFinish},
     {nullptr, OP_PANEL(MeltDialogInit), nullptr, nullptr, OP_PANEL(MeltParamLookup), nullptr, OP_PANEL(MeltCommand), nullptr, nullptr},
-    MeltRows, 4, MeltKeywords};
+    MeltRows, MeltKeywords};
 
 int MeltRegister(int32_t index, int32_t groupId)
 {

@@ -39,8 +39,8 @@ static const OpKeywordSpec MirrorKeywords[] = {
     {"MIRROR", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec MirrorOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MIRROR, {"MirDlg", MirrorPanel, MirrorBars, nullptr, MirrorCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, MirrorMap, nullptr},
     {},
-    MirrorRows, 1, MirrorKeywords};
+    MirrorRows, MirrorKeywords};

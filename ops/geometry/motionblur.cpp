@@ -242,8 +242,8 @@ static const OpKeywordSpec MotionBlurKeywords[] = {
     {"MOTIONBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
 };
 extern const OpSpec MotionBlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MOTION_BLUR, {"C3Dlg", MotionBlurPanel, MotionBlurBars, MotionBlurFill, MotionBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {MotionBlurSetup, nullptr, ApplyGenerations, MotionBlurWorker, nullptr, nullptr, nullptr},
     {},
-    MotionBlurRows, 3, MotionBlurKeywords};
+    MotionBlurRows, MotionBlurKeywords};

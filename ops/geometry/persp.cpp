@@ -591,9 +591,9 @@ static const OpKeywordSpec PerspectiveKeywords[] = {
     {"PERSPECTIVE", 8, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7)}},
 };
 extern const OpSpec PerspectiveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords,
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords,
     // in place, run instead, profiles, outline
     OP_PERSPECTIVE, {"PersDlg", PerspectivePanel, PerspectiveBars, nullptr, PerspectiveCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA,
     {PerspectiveSetup, nullptr, ApplyWholeImage, PerspectiveWorker, nullptr, nullptr, nullptr},
     {},
-    PerspectiveRows, 8, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};
+    PerspectiveRows, PerspectiveKeywords, nullptr, nullptr, nullptr, &PerspectiveOutline};

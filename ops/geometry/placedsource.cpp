@@ -574,11 +574,11 @@ static const OpKeywordSpec MergeKeywords[] = {
     {"MERGE", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
 };
 extern const OpSpec MergeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MERGE, {"MergDlg", MergePanel, nullptr, MergeFill, MergeCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MergeWorker, nullptr, nullptr, nullptr},
     {},
-    MergeRows, 3, MergeKeywords};
+    MergeRows, MergeKeywords};
 
 static const OpRowSpec KeyInRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -641,11 +641,11 @@ static const OpKeywordSpec KeyInKeywords[] = {
     {"KEYIN", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwFlag(6), KwFlag(7), KwFlag(8)}},
 };
 extern const OpSpec KeyInOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_KEY_IN, {"KeyinDlg", KeyInPanel, KeyInBars, KeyInFill, KeyInCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, KeyInWorker, nullptr, nullptr, nullptr},
     {},
-    KeyInRows, 9, KeyInKeywords};
+    KeyInRows, KeyInKeywords};
 
 static const OpRowSpec PlaceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -676,11 +676,11 @@ static const OpKeywordSpec PlaceKeywords[] = {
     {"PLACE", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec PlaceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_PLACE, {"PlaceDlg", PlacePanel, nullptr, PlaceFill, PlaceCommands}, OPF_NEEDS_SOURCE,
     {PlaceSetup, nullptr, ApplyWholeImage, PlaceWorker, nullptr, nullptr, nullptr},
     {},
-    PlaceRows, 1, PlaceKeywords};
+    PlaceRows, PlaceKeywords};
 
 // Its panel's bars, what the panel shows in its other controls, and what they do.
 static const OpFillRow MultiplyFill[] = {
@@ -703,11 +703,11 @@ static const OpKeywordSpec MultiplyKeywords[] = {
     {"MULTIPLY", OP_KEYWORD_STATEMENT, 1, {}},
 };
 extern const OpSpec MultiplyOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_MULTIPLY, {"MulDlg", MultiplyPanel, nullptr, MultiplyFill, MultiplyCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, MultiplyWorker, nullptr, nullptr, nullptr},
     {},
-    nullptr, 0, MultiplyKeywords};
+    nullptr, MultiplyKeywords};
 
 static const OpRowSpec AddImagesRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -747,11 +747,11 @@ static const OpKeywordSpec AddImagesKeywords[] = {
     {"ADD", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec AddImagesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ADD_IMAGES, {"AddDlg", AddImagesPanel, nullptr, AddImagesFill, AddImagesCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, AddImagesWorker, nullptr, nullptr, nullptr},
     {},
-    AddImagesRows, 1, AddImagesKeywords};
+    AddImagesRows, AddImagesKeywords};
 
 static const OpRowSpec SubtractRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -782,11 +782,11 @@ static const OpKeywordSpec SubtractKeywords[] = {
     {"SUBTRACT", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec SubtractOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SUBTRACT, {"SubDlg", SubtractPanel, nullptr, SubtractFill, SubtractCommands}, OPF_NEEDS_SOURCE | OPF_KEEPS_TO_AREA,
     {SourcePlacementSetup, nullptr, ApplyWholeImage, SubtractWorker, nullptr, nullptr, nullptr},
     {},
-    SubtractRows, 1, SubtractKeywords};
+    SubtractRows, SubtractKeywords};
 
 static const OpRowSpec CombineRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -820,8 +820,8 @@ static const OpKeywordSpec CombineKeywords[] = {
     {"COMBINE", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec CombineOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_COMBINE, {"ComDlg", CombinePanel, nullptr, CombineFill, CombineCommands}, OPF_NEEDS_SOURCE | OPF_BANDS,
     {nullptr, nullptr, ApplyColorFunctionAt, CombineWorker, nullptr, nullptr, nullptr},
     {},
-    CombineRows, 1, CombineKeywords};
+    CombineRows, CombineKeywords};

@@ -47,11 +47,11 @@ static const OpKeywordSpec PolarRecKeywords[] = {
     {"POLARREC", OP_KEYWORD_STATEMENT, 1, {}},
 };
 const OpSpec PolarRecOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_POLAR_REC, {"POLARDLG", PolarRecPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, PolarRecMap, nullptr},
     {},
-    nullptr, 0, PolarRecKeywords};
+    nullptr, PolarRecKeywords};
 
 int PolarRecRegister(int32_t index, int32_t groupId)
 {

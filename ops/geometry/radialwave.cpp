@@ -154,8 +154,8 @@ static const OpKeywordSpec RadialWaveKeywords[] = {
     {"RADWAVE", 6, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5)}},
 };
 extern const OpSpec RadialWaveOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_RADIAL_WAVE, {"C6Dlg", RadialWavePanel, RadialWaveBars, RadialWaveFill, RadialWaveCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RadialWaveSetup, nullptr, ApplyGeometry, RadialWaveWorker, RadialWaveBuildMap, nullptr, nullptr},
     {},
-    RadialWaveRows, 6, RadialWaveKeywords};
+    RadialWaveRows, RadialWaveKeywords};

@@ -220,11 +220,11 @@ static const OpKeywordSpec ClipKeywords[] = {
     {"CLIP", 3, 1, {KwFlag(0), KwFlag(1), KwFlag(2)}},
 };
 extern const OpSpec ClipOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_CLIP, {"ClipDlg", ClipPanel, nullptr, ClipFill, ClipCommands}, OPF_OWN_RESULT,
     {ClipSetup, nullptr, ApplyWholeImage, ClipWorker, nullptr, nullptr, nullptr},
     {},
-    ClipRows, 3, ClipKeywords};
+    ClipRows, ClipKeywords};
 
 static const OpRowSpec EnlargeRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -270,11 +270,11 @@ static const char EnlargePanel[] = R"panel(caption "Enlarge"
 )panel";
 extern const OpSpec EnlargeOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    // panel, rows, keywords, in place, run instead, profiles, outline, panel opening
     OP_ENLARGE, {"SizeDlg", EnlargePanel, EnlargeBars, EnlargeFill, EnlargeCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {EnlargeSetup, nullptr, ApplyWholeImage, EnlargeWorker, nullptr, nullptr, nullptr},
     {},
-    EnlargeRows, 6, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
+    EnlargeRows, nullptr, &EnlPlace, nullptr, nullptr, nullptr, EnlargePanelOpening};
 
 static const OpRowSpec ReduceRows[] = {
     // value, palette slot, caption id, kind, slider, entry, period, table
@@ -320,8 +320,8 @@ static const char ReducePanel[] = R"panel(caption "Reduce"
 )panel";
 extern const OpSpec ReduceOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place, run instead, profiles, outline, panel opening
+    // panel, rows, keywords, in place, run instead, profiles, outline, panel opening
     OP_REDUCE, {"Size2Dlg", ReducePanel, ReduceBars, ReduceFill, ReduceCommands}, OPF_ALPHA | OPF_OWN_RESULT,
     {ReduceSetup, nullptr, ApplyWholeImage, ReduceWorker, nullptr, nullptr, nullptr},
     {},
-    ReduceRows, 6, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};
+    ReduceRows, nullptr, &RedPlace, nullptr, nullptr, nullptr, ReducePanelOpening};

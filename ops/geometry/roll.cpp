@@ -75,8 +75,8 @@ static const OpKeywordSpec RollKeywords[] = {
     {"ROLL", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
 };
 extern const OpSpec RollOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ROLL, {"ROLLGEOM", RollPanel, RollBars, RollFill, RollCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {RollSetup, nullptr, ApplyGeometry, GeometrySamplePixel, RollMapPixel, RollMap, nullptr},
     {},
-    RollRows, 3, RollKeywords};
+    RollRows, RollKeywords};

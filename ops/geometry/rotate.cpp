@@ -7,10 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include <immintrin.h>
+
 #include "areas/selection.h"
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/vectorpath.h"
 #include "display/undo.h"
 #include "display/views.h"
 #include "opframework/applydrivers.h"
@@ -112,6 +115,138 @@ static void Sample(const uint8_t* mask, float sx, float sy, int32_t out[4], int3
     *m = ClampByte((int32_t)(msum / 65536));
 }
 
+// The turned sample at (sx, sy) into pixel p: blended by the turned mask in place, or taken
+// whole with the mask as its alpha (clear where the mask is 0) into a new image.
+static inline void TurnPixel(uint8_t* p, const uint8_t* mask, float sx, float sy)
+{
+    int32_t s[4], m;
+    Sample(mask, sx, sy, s, &m);
+    if (RotateInPlace) {
+        if (m == 0) return;
+        for (int c = 0; c < 4; c++) p[c] = (uint8_t)((p[c] * (256 - m) + s[c] * m) >> 8);
+    } else if (m == 0) {
+        p[0] = p[1] = p[2] = p[3] = 0;
+    } else {
+        p[0] = (uint8_t)s[0], p[1] = (uint8_t)s[1], p[2] = (uint8_t)s[2], p[3] = (uint8_t)m;
+    }
+}
+
+// Whether the copy's pixel indices and the mask's byte indices fit the signed 32-bit indices
+// of the vector loads.
+static bool IndicesFitVectors(void)
+{
+    if (!UndoCopyPixels || !UndoCopyRows || UndoHeight < 1) return false;
+    if ((int64_t)UndoImageWidth * UndoImageHeight >= INT32_MAX) return false;
+    uint32_t highest = 0;
+    for (int32_t y = 0; y < UndoHeight; y++) highest = UndoCopyRows[y] > highest ? UndoCopyRows[y] : highest;
+    return (int64_t)highest + UndoWidth < INT32_MAX;
+}
+
+// Each 32-bit lane's value in both of its 16-bit halves.
+__attribute__((target("avx2"))) static inline __m256i BothHalves(__m256i v)
+{
+    return _mm256_or_si256(v, _mm256_slli_epi32(v, 16));
+}
+
+// Pixels x0..x1 of a row at b = y - cy with square pixels, eight at a time where all eight
+// samples lie inside with their four neighbours (the others as TurnPixel turns them): the
+// same float steps as the pixel loop, and the bilinear sums split into a horizontal pass in
+// 16 bits and a vertical one in 32, whose total is the same integer. `out` is pixel x0.
+__attribute__((target("avx2"))) static void TurnRowAvx2(uint8_t* out, const uint8_t* mask, int32_t x0, int32_t x1,
+                                                        float b, float cx, float cy)
+{
+    const __m256 vcx = _mm256_set1_ps(cx), vcy = _mm256_set1_ps(cy), vcos = _mm256_set1_ps(RotateCos),
+                 vsin = _mm256_set1_ps(RotateSin), bsin = _mm256_set1_ps(b * RotateSin),
+                 bcos = _mm256_set1_ps(b * RotateCos), v256 = _mm256_set1_ps(256.0f);
+    const __m256i none = _mm256_set1_epi32(-1), i256 = _mm256_set1_epi32(256), byte = _mm256_set1_epi32(0xFF);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lastX = _mm256_set1_epi32(UndoImageWidth - 1), lastY = _mm256_set1_epi32(UndoImageHeight - 1);
+    const __m256i copyX = _mm256_set1_epi32(UndoX0), copyY = _mm256_set1_epi32(UndoY0);
+    const __m256i copyW = _mm256_set1_epi32(UndoWidth - 1), copyH = _mm256_set1_epi32(UndoHeight - 1);
+    const __m256i maskW = _mm256_set1_epi32(UndoImageWidth), below = _mm256_set1_epi32(UndoImageWidth - 2);
+    const __m256i zero = _mm256_setzero_si256();
+    const int* rows = (const int*)UndoCopyRows;
+    const int* pixels = (const int*)UndoCopyPixels;
+    const int* right = (const int*)(UndoCopyPixels + 4);
+    int32_t x = x0;
+    for (; x + 7 <= x1; x += 8) {
+        uint8_t* p = out + (size_t)(x - x0) * 4;
+        const __m256 a = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), steps)), vcx);
+        const __m256 sx = _mm256_add_ps(vcx, _mm256_sub_ps(_mm256_mul_ps(a, vcos), bsin));
+        const __m256 sy = _mm256_add_ps(_mm256_add_ps(vcy, _mm256_mul_ps(a, vsin)), bcos);
+        const __m256i ix = _mm256_cvttps_epi32(sx), iy = _mm256_cvttps_epi32(sy);
+        const __m256i tx = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(sx, _mm256_cvtepi32_ps(ix)), v256));
+        const __m256i ty = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(sy, _mm256_cvtepi32_ps(iy)), v256));
+        const __m256i ux = _mm256_sub_epi32(ix, copyX), uy = _mm256_sub_epi32(iy, copyY);
+        // Inside, and at or right of and below the sample's pixel, so the weights are 0..256.
+        __m256i in = _mm256_and_si256(_mm256_cmpgt_epi32(ix, none), _mm256_cmpgt_epi32(lastX, ix));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(iy, none), _mm256_cmpgt_epi32(lastY, iy)));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(ux, none), _mm256_cmpgt_epi32(copyW, ux)));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(uy, none), _mm256_cmpgt_epi32(copyH, uy)));
+        in = _mm256_and_si256(in, _mm256_and_si256(_mm256_cmpgt_epi32(tx, none), _mm256_cmpgt_epi32(ty, none)));
+        if (_mm256_movemask_epi8(in) != -1) {
+            float xs[8], ys[8];
+            _mm256_storeu_ps(xs, sx);
+            _mm256_storeu_ps(ys, sy);
+            for (int j = 0; j < 8; j++) TurnPixel(p + 4 * j, mask, xs[j], ys[j]);
+            continue;
+        }
+        const __m256i top = _mm256_add_epi32(_mm256_i32gather_epi32(rows, uy, 4), ux);
+        const __m256i bottom = _mm256_add_epi32(_mm256_i32gather_epi32(rows, _mm256_sub_epi32(uy, none), 4), ux);
+        const __m256i P0 = _mm256_i32gather_epi32(pixels, top, 4), P1 = _mm256_i32gather_epi32(right, top, 4);
+        const __m256i Q0 = _mm256_i32gather_epi32(pixels, bottom, 4), Q1 = _mm256_i32gather_epi32(right, bottom, 4);
+        // The mask's pair on the sample's row from its start, the pair below from two bytes
+        // before, so that neither load passes the mask's ends.
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, maskW), ix);
+        const __m256i K = _mm256_i32gather_epi32((const int*)mask, at, 1);
+        const __m256i L = _mm256_i32gather_epi32((const int*)mask, _mm256_add_epi32(at, below), 1);
+        const __m256i wx1 = tx, wx0 = _mm256_sub_epi32(i256, tx), wy1 = ty, wy0 = _mm256_sub_epi32(i256, ty);
+        __m256i m = _mm256_mullo_epi32(_mm256_and_si256(K, byte), _mm256_mullo_epi32(wx0, wy0));
+        m = _mm256_add_epi32(m, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(K, 8), byte),
+                                                   _mm256_mullo_epi32(wx1, wy0)));
+        m = _mm256_add_epi32(m, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(L, 16), byte),
+                                                   _mm256_mullo_epi32(wx0, wy1)));
+        m = _mm256_add_epi32(m, _mm256_mullo_epi32(_mm256_srli_epi32(L, 24), _mm256_mullo_epi32(wx1, wy1)));
+        m = _mm256_srli_epi32(m, 16);
+        // Each pixel's value in both halves of its word, spread over its four channels.
+        const __m256i WX0 = BothHalves(wx0), WX1 = BothHalves(wx1), WY0 = BothHalves(wy0), WY1 = BothHalves(wy1);
+        const __m256i M = BothHalves(m), W256 = BothHalves(i256);
+        __m256i half[2];
+        for (int h = 0; h < 2; h++) {
+#define bytes(v) (h ? _mm256_unpackhi_epi8((v), zero) : _mm256_unpacklo_epi8((v), zero))
+#define spread(v) (h ? _mm256_unpackhi_epi32((v), (v)) : _mm256_unpacklo_epi32((v), (v)))
+            const __m256i wx0h = spread(WX0), wx1h = spread(WX1), wy0h = spread(WY0), wy1h = spread(WY1);
+            const __m256i upper = _mm256_add_epi16(_mm256_mullo_epi16(bytes(P0), wx0h), _mm256_mullo_epi16(bytes(P1), wx1h));
+            const __m256i lower = _mm256_add_epi16(_mm256_mullo_epi16(bytes(Q0), wx0h), _mm256_mullo_epi16(bytes(Q1), wx1h));
+            const __m256i ul = _mm256_mullo_epi16(upper, wy0h), uh = _mm256_mulhi_epu16(upper, wy0h);
+            const __m256i ll = _mm256_mullo_epi16(lower, wy1h), lh = _mm256_mulhi_epu16(lower, wy1h);
+            const __m256i first = _mm256_add_epi32(_mm256_unpacklo_epi16(ul, uh), _mm256_unpacklo_epi16(ll, lh));
+            const __m256i second = _mm256_add_epi32(_mm256_unpackhi_epi16(ul, uh), _mm256_unpackhi_epi16(ll, lh));
+            const __m256i s = _mm256_packus_epi32(_mm256_srli_epi32(first, 16), _mm256_srli_epi32(second, 16));
+            if (RotateInPlace) {
+                const __m256i mh = spread(M), was = bytes(_mm256_loadu_si256((const __m256i*)p));
+                const __m256i kept = _mm256_mullo_epi16(was, _mm256_sub_epi16(spread(W256), mh));
+                half[h] = _mm256_srli_epi16(_mm256_add_epi16(kept, _mm256_mullo_epi16(s, mh)), 8);
+            } else {
+                half[h] = s;
+            }
+#undef spread
+#undef bytes
+        }
+        __m256i result = _mm256_packus_epi16(half[0], half[1]);
+        if (!RotateInPlace) {
+            // The mask as the alpha; nothing where it is 0.
+            result = _mm256_or_si256(_mm256_and_si256(result, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(m, 24));
+            result = _mm256_andnot_si256(_mm256_cmpeq_epi32(m, zero), result);
+        }
+        _mm256_storeu_si256((__m256i*)p, result);
+    }
+    for (; x <= x1; x++) {
+        const float a = (float)x - cx;
+        TurnPixel(out + (size_t)(x - x0) * 4, mask, cx + (a * RotateCos - b * RotateSin), cy + a * RotateSin + b * RotateCos);
+    }
+}
+
 static ImageRecord* NewTarget(const ImageRecord* image)
 {
     int64_t w = (int64_t)RotateBounds[1] - RotateBounds[0] + 1, h = (int64_t)RotateBounds[3] - RotateBounds[2] + 1;
@@ -140,6 +275,9 @@ int RotateWorker(uint8_t*, uint8_t* mask)
     const int32_t x0 = RotateInPlace ? OpRegion.Left : RotateBounds[0], x1 = RotateInPlace ? OpRegion.Right : RotateBounds[1];
     const int32_t y0 = RotateInPlace ? OpRegion.Top : RotateBounds[2], y1 = RotateInPlace ? OpRegion.Bottom : RotateBounds[3];
     const float cx = (float)SelectionCentre[0], cy = (float)SelectionCentre[1];
+    // Square pixels: a product and a quotient by 1 change no bit, so they are left out.
+    const int square = RotateAspect == 1.0f;
+    const bool vectors = square && mask && VectorPath() >= VECTOR_AVX2 && IndicesFitVectors();
     BeginProgressAbortable("Rotate", y1 - y0 + 1, 5);
     for (int32_t y = y0; y <= y1; y++) {
         if (StepProgress(y - SelectionBox[1])) {
@@ -150,23 +288,16 @@ int RotateWorker(uint8_t*, uint8_t* mask)
         uint8_t* row = RotateInPlace ? image->Pixels + (size_t)image->RowOffsets[y] * 4
                                      : target->Pixels + (size_t)target->RowOffsets[y - y0] * 4;
         const float b = (float)y - cy;
-        // Square pixels: a product and a quotient by 1 change no bit, so they are left out.
-        const int square = RotateAspect == 1.0f;
+        uint8_t* first = row + (size_t)(RotateInPlace ? x0 : 0) * 4;
+        if (vectors) {
+            TurnRowAvx2(first, mask, x0, x1, b, cx, cy);
+            continue;
+        }
         for (int32_t x = x0; x <= x1; x++) {
             float a = square ? (float)x - cx : ((float)x - cx) * RotateAspect;
             float turned = a * RotateCos - b * RotateSin;
-            float sx = cx + (square ? turned : turned / RotateAspect), sy = cy + a * RotateSin + b * RotateCos;
-            int32_t s[4], m;
-            Sample(mask, sx, sy, s, &m);
-            uint8_t* p = row + (size_t)(RotateInPlace ? x : x - x0) * 4;
-            if (RotateInPlace) {
-                if (m == 0) continue;
-                for (int c = 0; c < 4; c++) p[c] = (uint8_t)((p[c] * (256 - m) + s[c] * m) >> 8);
-            } else if (m == 0) {
-                p[0] = p[1] = p[2] = p[3] = 0;
-            } else {
-                p[0] = (uint8_t)s[0], p[1] = (uint8_t)s[1], p[2] = (uint8_t)s[2], p[3] = (uint8_t)m;
-            }
+            TurnPixel(first + (size_t)(x - x0) * 4, mask, cx + (square ? turned : turned / RotateAspect),
+                      cy + a * RotateSin + b * RotateCos);
         }
     }
     EndProgress();
@@ -216,8 +347,8 @@ static const OpKeywordSpec RotateKeywords[] = {
     {"ROTATE", 2, 1, {KwInt(0), KwFlag(1)}},
 };
 extern const OpSpec RotateOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_ROTATE, {"RotDlg", RotatePanel, RotateBars, RotateFill, RotateCommands}, OPF_ALPHA,
     {RotateSetup, nullptr, ApplyWholeImage, RotateWorker, nullptr, nullptr, nullptr},
     {},
-    RotateRows, 2, RotateKeywords};
+    RotateRows, RotateKeywords};

@@ -174,11 +174,11 @@ static const OpKeywordSpec SPercentKeywords[] = {
 };
 const OpSpec SPercentOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place
+    // panel, rows, keywords, in place
     OP_SPERCENT, {"SPERCENTDLG", SPercentPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPercentWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPercentDialogInit), nullptr, nullptr, OP_PANEL(SPercentParamLookup), nullptr, OP_PANEL(SPercentCommand), nullptr, nullptr},
-    SPercentRows, 4, SPercentKeywords, &SPercentInPlace};
+    SPercentRows, SPercentKeywords, &SPercentInPlace};
 
 int SPercentRegister(int32_t index, int32_t groupId)
 {
@@ -209,11 +209,11 @@ static const OpKeywordSpec SPixelKeywords[] = {
 };
 const OpSpec SPixelOpRow = {
     // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish},
-    // panel, rows, count, keywords, in place
+    // panel, rows, keywords, in place
     OP_SPIXEL, {"SPIXELDLG", SPixelPanel}, OPF_WHOLE_IMAGE | OPF_OWN_RESULT,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, SPixelWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(SPixelDialogInit), nullptr, nullptr, OP_PANEL(SPixelParamLookup), nullptr, OP_PANEL(SPixelCommand), nullptr, nullptr},
-    SPixelRows, 4, SPixelKeywords, &SPixelInPlace};
+    SPixelRows, SPixelKeywords, &SPixelInPlace};
 
 int SPixelRegister(int32_t index, int32_t groupId)
 {

@@ -83,8 +83,8 @@ static const OpKeywordSpec ShearKeywords[] = {
     {"SHEAR", 4, 1, {KwReal(0), KwInt(1), KwFlag(2), KwFlag(3)}},
 };
 extern const OpSpec ShearOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SHEAR, {"SHEAR", ShearPanel, nullptr, nullptr, ShearCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {ShearSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, ShearMap, nullptr},
     {},
-    ShearRows, 4, ShearKeywords};
+    ShearRows, ShearKeywords};

@@ -195,8 +195,8 @@ static const OpKeywordSpec SpiralBlurKeywords[] = {
     {"SPIRALBLUR", 3, 1, {KwInt(0), KwInt(1), KwInt(2)}},
 };
 extern const OpSpec SpiralBlurOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SPIRAL_BLUR, {"SpirDlg", SpiralBlurPanel, SpiralBlurBars, SpiralBlurFill, SpiralBlurCommands}, OPF_WHOLE_IMAGE | OPF_BANDS | OPF_KEEPS_TO_AREA,
     {SpiralBlurSetup, SpiralBlurPrepare, ApplyGenerations, SpiralBlurWorker, nullptr, nullptr, nullptr},
     {},
-    SpiralBlurRows, 3, SpiralBlurKeywords};
+    SpiralBlurRows, SpiralBlurKeywords};

@@ -590,8 +590,8 @@ static const OpKeywordSpec StrokeKeywords[] = {
     {"STBARREL", 7, 0, {KwFlag(1), KwFlag(2), KwFlag(3), KwFlag(4), KwFlag(5), KwFlag(6), KwInt(7)}},
 };
 extern const OpSpec StrokeOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_STROKE, {"StrokeDlg", StrokePanel, nullptr, nullptr, StrokeCommands}, OPF_WHOLE_IMAGE | OPF_NEEDS_BRUSH,
     {StoreStrokeOpImage, nullptr, ApplyWholeImage, StrokeWorker, nullptr, nullptr, nullptr},
     {},
-    StrokeRows, 36, StrokeKeywords};
+    StrokeRows, StrokeKeywords};

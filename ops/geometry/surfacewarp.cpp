@@ -91,8 +91,8 @@ static const OpKeywordSpec SurfaceWarpKeywords[] = {
     {"SURFWARP", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
 };
 extern const OpSpec SurfaceWarpOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SURFACE_WARP, {"WrpDlg", SurfaceWarpPanel, SurfaceWarpBars, SurfaceWarpFill, SurfaceWarpCommands}, OPF_NEEDS_SOURCE | OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SurfaceWarpSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SurfaceWarpMap, nullptr},
     {},
-    SurfaceWarpRows, 4, SurfaceWarpKeywords};
+    SurfaceWarpRows, SurfaceWarpKeywords};

@@ -52,8 +52,8 @@ static const OpKeywordSpec SwirlKeywords[] = {
     {"SWIRL", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec SwirlOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_SWIRL, {"SwirlDlg", SwirlPanel, SwirlBars, SwirlFill, SwirlCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {SwirlSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, SwirlMap, nullptr},
     {},
-    SwirlRows, 1, SwirlKeywords};
+    SwirlRows, SwirlKeywords};

@@ -187,11 +187,11 @@ static const OpKeywordSpec TilerKeywords[] = {
     {"TILER", 7, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6)}},
 };
 const OpSpec TilerOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TILER, {"TILERDLG", TilerPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_REGION_UNDO,
     {TilerSetup, nullptr, ApplyWholeImage, TilerWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TilerDialogInit), nullptr, nullptr, OP_PANEL(TilerParamLookup), nullptr, OP_PANEL(TilerCommand), nullptr, nullptr},
-    TilerRows, 7, TilerKeywords};
+    TilerRows, TilerKeywords};
 
 int TilerRegister(int32_t index, int32_t groupId)
 {

@@ -382,11 +382,11 @@ static const OpKeywordSpec TransitionKeywords[] = {
     {"TRANSITION", 5, 1, {KwReal(0), KwInt(1), KwFlag(2), KwText(3), KwText(4)}},
 };
 const OpSpec TransitionOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TRANSITION, {"TRGENDLG", TransitionPanel}, OPF_NEEDS_SOURCE | OPF_WHOLE_IMAGE | OPF_KEEPS_TO_AREA,
     {StoreTransitionOpImage, nullptr, ApplyWholeImage, TransitionWorker, nullptr, nullptr, nullptr},
     {nullptr, OP_PANEL(TransitionDialogInit), nullptr, nullptr, nullptr, nullptr, OP_PANEL(TransitionCommand), nullptr, nullptr},
-    TransitionRows, 5, TransitionKeywords};
+    TransitionRows, TransitionKeywords};
 
 int TransitionRegister(int32_t index, int32_t groupId)
 {

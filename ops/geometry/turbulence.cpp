@@ -128,8 +128,8 @@ static const OpKeywordSpec TurbulenceKeywords[] = {
     {"TURBULENCE", 4, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3)}},
 };
 extern const OpSpec TurbulenceOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TURBULENCE, {"TurDlg", TurbulencePanel, TurbulenceBars, nullptr, TurbulenceCommands}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {TurbulenceSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TurbulenceMap, TurbulenceFinish},
     {},
-    TurbulenceRows, 4, TurbulenceKeywords};
+    TurbulenceRows, TurbulenceKeywords};

@@ -150,8 +150,8 @@ static const OpKeywordSpec Turn90Keywords[] = {
     {"TURN90", 1, 1, {KwInt(0)}},
 };
 extern const OpSpec Turn90OpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_TURN_90, {"R90Dlg", Turn90Panel, nullptr, Turn90Fill, Turn90Commands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {Turn90Setup, nullptr, ApplyWholeImage, Turn90Op, nullptr, nullptr, nullptr},
     {},
-    Turn90Rows, 1, Turn90Keywords};
+    Turn90Rows, Turn90Keywords};

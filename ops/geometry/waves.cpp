@@ -133,8 +133,8 @@ static const OpKeywordSpec WavesKeywords[] = {
     {"WAVES", 9, 1, {KwInt(0), KwInt(1), KwInt(2), KwInt(3), KwInt(4), KwInt(5), KwInt(6), KwInt(7), KwInt(8)}},
 };
 extern const OpSpec WavesOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_WAVES, {"WavDlg", WavesPanel, WavesBars, nullptr, WavesCommands}, OPF_ALPHA | OPF_MAP_CAPABLE,
     {WavesSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WavesMap, nullptr},
     {},
-    WavesRows, 9, WavesKeywords};
+    WavesRows, WavesKeywords};

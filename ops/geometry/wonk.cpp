@@ -59,11 +59,11 @@ static const OpKeywordSpec WonkKeywords[] = {
     {"WONK", OP_KEYWORD_STATEMENT, 1, {}},
 };
 const OpSpec WonkOpRow = {
-    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, count, keywords
+    // id, dialog {template, controls}, flags, run {Setup, Prepare, ApplyDriver, Worker, MapWorker, MapCoords, Finish}, panel, rows, keywords
     OP_WONK, {"WONKDLG", WonkPanel}, OPF_ALPHA | OPF_MAP_CAPABLE | OPF_BANDS,
     {PolarSetup, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, WonkMap, nullptr},
     {},
-    nullptr, 0, WonkKeywords};
+    nullptr, WonkKeywords};
 
 int WonkRegister(int32_t index, int32_t groupId)
 {

@@ -402,8 +402,9 @@ int CaptureScreen(void)
     if (image && !CapMem) {
         SaveCapture(image);
         ImageDestroy(image);
-    } else if (image && ImageAddAndView(image, 1)) {
-        ImageDestroy(image);
+    } else if (image) {
+        ImageMarkUnsaved(image);
+        if (ImageAddAndView(image, 1)) ImageDestroy(image);
     }
     EndProgress();
     return 0;

@@ -185,7 +185,9 @@ static ImageRecord* CreatePastedImage(int32_t width, int32_t height)
     char name[32];
     snprintf(name, sizeof name, "Glue_%d", (int)PasteCounter++);
     const NewImageRequest request = {width, height, 75, 75, 0, name};
-    return CreateNewImageWith(&request);
+    ImageRecord* image = CreateNewImageWith(&request);
+    ImageMarkUnsaved(image);
+    return image;
 }
 
 // What a paste of one format came to.

@@ -248,6 +248,8 @@ static int KeyArrow(HWND, int32_t key, int)
     int32_t dy = key == VK_UP ? -step : key == VK_DOWN ? step : 0;
     ImageRecord* image = ImageOfView(FocusedView());
     if (image) {
+        // A save under way reads the layers' places and the picture they make.
+        if (image->IsLayer && RefuseWhileSaving()) return 0;
         MoveLayerOffset(image, dx, dy);
         if (!image->IsLayer) return 0;
         LayersMarkChanged(image->Master, image);

@@ -369,7 +369,7 @@ static int CmdCloneImage(HWND, int32_t)
     if (ImageCount < 1) return NoImageMessage(11);
     ClosePanelBeforeDialog();
     int32_t index = ImageCount > 1 ? ChooseImage(1, "SaveImage", -1, 1) : 0;
-    if (index >= 0) ImageClone(ImageList[index], 1);
+    if (index >= 0) ImageMarkUnsaved(ImageClone(ImageList[index], 1));
     return 0;
 }
 

@@ -38,6 +38,7 @@
 #include "services/settings.h"
 #include "shell/shellsettings.h"
 #include "shell/keys.h"
+#include "shell/programstart.h"
 #include "shell/settingsfile.h"
 #include "services/shellmsg.h"
 #include "services/shellstate.h"
@@ -183,14 +184,8 @@ static int BuildGlobalState(void)
     ModuleBindInstall();
     AnimHostInstall();
     ImageRegistryClear();
-    if (ViewTablesAlloc() != 0) return 0;
-    InitShapeBuffers();
-    AllocHistogramTables();
-    HistogramsAlloc();
-    ColorMapCurvesAlloc();
-    InitCraterProfiles();   // before the operation table, whose crater rows show the curves
-    // Every blend and combine goes through these tables: without them nothing can run.
-    if (InitGlobalTables() != 0) {
+    // Every view, blend and combine goes through these tables: without them nothing can run.
+    if (ProgramTablesBuild() != 0) {
         ShowNumberedMessage(22, 0);
         return 0;
     }

@@ -164,6 +164,15 @@ static const CatalogueOpRow CatalogueOps[] = {
     {148, 3758, 3560, "COPYRDlg", "ApplyWholeImage", ""},
 };
 
+// 1 when the operation is one of the catalogue's (an operation added since is not).
+inline bool CatalogueListsOp(int32_t opId)
+{
+    for (const CatalogueOpRow& op : CatalogueOps)
+        if (op.OpId == opId) return true;
+    return false;
+}
+
+
 struct CatalogueParamRow {
     int32_t OpId, Row;
     const char* Caption;   // the text of the row's id; empty where CaptionId names it

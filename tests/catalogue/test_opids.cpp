@@ -28,9 +28,9 @@ struct IdRow {
 };
 
 const IdRow IdRows[] = {
-#define QV_OP_ID(name, id, row) {#name, id, 'o'},
-#define QV_OP_BY(name, id, routine) {#name, id, 'o'},
-#define QV_OP_GROUP(name, id) {#name, id, 'g'},
+#define QV_OP_ID(name, id, floor, row, text) {#name, id, 'o'},
+#define QV_OP_BY(name, id, floor, routine, text) {#name, id, 'o'},
+#define QV_OP_GROUP(name, id, text) {#name, id, 'g'},
 #define QV_OP_OTHER(name, id) {#name, id, 'x'},
 #include "services/opids.tbl"
 #undef QV_OP_ID

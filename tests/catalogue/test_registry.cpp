@@ -36,14 +36,24 @@ protected:
     static const OperationDescriptor& Op(int32_t opId) { return OpTable[FindOpIndex(opId)]; }
 };
 
+// The table index of the catalogue's operation number n: an operation added since stands among
+// the catalogue's and moves the later ones on.
+static int32_t TableIndexOfCatalogueOp(int32_t n)
+{
+    for (int32_t i = 0; i < OpCount; i++)
+        if (CatalogueListsOp(OpTable[i].OpId) && n-- == 0) return i;
+    return -1;
+}
+
 TEST_F(RegistryTest, TableHolds149InGroupOrderEndedByZero)
 {
     EXPECT_EQ(OpCount, OP_CATALOGUE_COUNT);
     EXPECT_EQ(OpTable[OpCount].OpId, 0);
     EXPECT_EQ(OpTable[0].OpId, 3111);     // Asterize
     EXPECT_EQ(OpTable[0].GroupId, 3110);
-    EXPECT_EQ(OpTable[148].OpId, 3758);   // Copyright
-    EXPECT_EQ(OpTable[148].GroupId, 3560);
+    ASSERT_GE(TableIndexOfCatalogueOp(148), 0);
+    EXPECT_EQ(OpTable[TableIndexOfCatalogueOp(148)].OpId, 3758);   // Copyright
+    EXPECT_EQ(OpTable[TableIndexOfCatalogueOp(148)].GroupId, 3560);
     std::set<int32_t> ids;
     for (int32_t i = 0; i < OpCount; i++) ids.insert(OpTable[i].OpId);
     EXPECT_EQ((int32_t)ids.size(), OpCount) << "op ids are unique";
@@ -58,6 +68,34 @@ TEST_F(RegistryTest, TableHolds149InGroupOrderEndedByZero)
     }
 }
 
+// The fillers' capacity figures are the catalogue's (only their sum binds: 144 + 5 = 149), and
+// an operation added since raises its own group's figure; the table always has room for all.
+TEST_F(RegistryTest, TheCapacityFiguresAreTheCataloguesAndAnAddedOperationRaisesItsGroups)
+{
+    auto added = [](int32_t group) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < OpCount; i++) n += OpTable[i].GroupId == group && !CatalogueListsOp(OpTable[i].OpId);
+        return n;
+    };
+    const struct {
+        int32_t Figure, Group, Catalogue;
+    } figures[] = {
+        {LightingGroupCount(), 3110, 4}, {PlasmaGroupCount(), 3210, 3},   {GeomGroupCount(), 3130, 19},
+        {PatternGroupCount(), 3140, 9},  {FilterGroupCount(), 3150, 20},  {CollageGroupCount(), 3170, 13},
+        {RenderGroupCount(), 3570, 12},  {StandardGroupCount(), 3180, 16}, {AlphaGroupCount(), 3190, 10},
+        {EmptyGroupCount(), 0, 2},       {ArtGroupCount(), 3800, 7},      {PhotoGroupCount(), 3550, 8},
+        {VideoGroupCount(), 3900, 5},
+    };
+    int32_t addedOps = 0;
+    for (const auto& f : figures) {
+        EXPECT_EQ(f.Figure - added(f.Group), f.Catalogue) << f.Group;
+        addedOps += added(f.Group);
+    }
+    addedOps += added(3120) + added(3160) + added(3560);
+    EXPECT_GE(OpTableCapacity(), OpCount);
+    if (addedOps == 0) EXPECT_EQ(OpTableCapacity(), 149);
+}
+
 TEST_F(RegistryTest, FindOpIndexAndFlagQueries)
 {
     struct Case {
@@ -68,7 +106,7 @@ TEST_F(RegistryTest, FindOpIndexAndFlagQueries)
         {3131, 10, 0, 0, 0, 1},   {3136, 28, 1, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindOpIndex(c.OpId), c.Index) << c.OpId;
+        EXPECT_EQ(FindOpIndex(c.OpId), c.OpId == 12345 || c.OpId == 0 ? 0 : TableIndexOfCatalogueOp(c.Index)) << c.OpId;
         EXPECT_EQ(OpNeedsSource(c.OpId), c.Source) << c.OpId;
         EXPECT_EQ(OpNeedsBrush(c.OpId), c.Brush) << c.OpId;
         EXPECT_EQ(OpChangesWholeImage(c.OpId), c.Whole) << c.OpId;
@@ -80,7 +118,7 @@ TEST_F(RegistryTest, FindOpIndexAndFlagQueries)
         const OperationDescriptor& d = OpTable[i];
         if (d.NeedsSource && d.WholeImage && d.MapCapable && d.NeedsBrush) EXPECT_EQ(d.OpId, 3731);
     }
-    EXPECT_EQ(PluginOpIndex, 96);
+    EXPECT_EQ(PluginOpIndex, TableIndexOfCatalogueOp(96));
     EXPECT_EQ(PluginRangeRow, 4);
 }
 
@@ -307,8 +345,10 @@ TEST_F(RegistryTest, EveryTrendButtonNamesARowOfItsOperation)
     }
 }
 
-// One line per descriptor and one per parameter row, as the registry holds them, and the same
-// lines from the catalogue's description; a row's id is shown where the catalogue names it.
+// One line per descriptor of the catalogue's operations and one per parameter row, as the
+// registry holds them in its order (each numbered among the catalogue's: an operation added since
+// stands between them and changes none of them), and the same lines from the catalogue's
+// description; a row's id is shown where the catalogue names it.
 static std::vector<std::string> RegistryLines(void)
 {
     static const struct {
@@ -322,8 +362,9 @@ static std::vector<std::string> RegistryLines(void)
     };
     static const char* flagNames[] = {"NeedsSource", "WholeImage", "AlphaOp", "MapCapable", "NeedsBrush"};
     std::vector<std::string> lines;
-    for (int32_t i = 0; i < OpCount; i++) {
+    for (int32_t i = 0, n = 0; i < OpCount; i++) {
         const OperationDescriptor& d = OpTable[i];
+        if (!CatalogueListsOp(d.OpId)) continue;
         const char* driver = "?";
         for (const auto& v : drivers)
             if (v.Driver == d.Run.ApplyDriver) driver = v.Name;
@@ -332,7 +373,7 @@ static std::vector<std::string> RegistryLines(void)
         for (int k = 0; k < 5; k++)
             if (flags[k]) f += (f.empty() ? "" : ",") + std::string(flagNames[k]);
         std::ostringstream op;
-        op << "op " << i << " " << d.OpId << " " << d.GroupId << " " << d.DialogTemplate << " " << driver << " flags=" << f;
+        op << "op " << n++ << " " << d.OpId << " " << d.GroupId << " " << d.DialogTemplate << " " << driver << " flags=" << f;
         lines.push_back(op.str());
         for (int r = 0; r < OP_PARAM_ROWS && d.ParamId[r]; r++) {
             const char* caption = OpStringText(d.ParamId[r]);

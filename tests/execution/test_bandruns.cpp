@@ -48,7 +48,7 @@ protected:
     // The current operation: a registered one declared pure (and combining, when asked).
     static void PureOperation(uint32_t flags)
     {
-        OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
+        OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr};
         Substitute(row);
     }
     int (*Pump)(void) = nullptr;
@@ -67,7 +67,7 @@ TEST_F(BandsTest, AStoppedBandedDriverPutsTheImageBackWithItsUndoLevels)
         SetUp();
         PureOperation(OPF_BANDS);
         OpSpec row = {3111, "TestDlg", OPF_BANDS, {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr},
-                      {}, nullptr, 0};
+                      {}, nullptr};
         Substitute(row);
         BandThreadsWanted = 4;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });
@@ -106,9 +106,9 @@ TEST_F(BandsTest, ABandedDriverWhoseBandFailsPutsTheImageBackWithItsUndoLevels)
     for (int32_t threads : {1, 4}) {
         SetUp();
         OpSpec invert = {3111, "TestDlg", OPF_BANDS,
-                         {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+                         {nullptr, nullptr, ApplyPerPixel, InvertPixel, nullptr, nullptr, nullptr}, {}, nullptr};
         OpSpec failing = {3111, "TestDlg", OPF_BANDS,
-                          {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+                          {nullptr, nullptr, ApplyPerPixelAt, InvertOrFail, nullptr, nullptr, nullptr}, {}, nullptr};
         Substitute(invert);
         BandThreadsWanted = threads;
         int32_t view = MakeView(61, 700, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 3 + y); });

@@ -27,7 +27,7 @@ void TestMap(int32_t x, int32_t y, double* sx, double* sy, int32_t* gain)
 
 const OpSpec MapOp = {3186, "ColorDlg", OPF_MAP_CAPABLE | OPF_ALPHA,
                       {nullptr, nullptr, ApplyGeometry, GeometrySamplePixel, GeometryMapPixel, TestMap, nullptr}, {},
-                      nullptr, 0};
+                      nullptr};
 
 uint32_t Pattern(int32_t x, int32_t y)
 {
@@ -129,7 +129,7 @@ TEST_F(GeometryTest, TheAlphaModeResamplesOnlyAlphaAndOutsideSourcesInsertAlpha)
     const OpSpec inserting = {3186, "ColorDlg", OPF_MAP_CAPABLE,
                               {[](ImageRecord*, int32_t) { GeometryInsertAlpha = 1; return 0; }, nullptr, ApplyGeometry,
                                GeometrySamplePixel, GeometryMapPixel, TestMap, nullptr},
-                              {}, nullptr, 0};
+                              {}, nullptr};
     Substitute(inserting);
     EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     EXPECT_EQ(At(image, 4, 1) >> 24, 0u);

@@ -3,7 +3,10 @@
 // usual writers lay it out. Header only: the native and the Wine tests both make their
 // damaged files from it.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,6 +181,52 @@ inline Built Film()
         entry += 16;
     }
     return out;
+}
+
+// An 8 x 6 film of 8-bit frames, each pixel of frame f the index f, over a grey table of 256,
+// with a palette change (PaletteChange's; empty: none) before each frame, the frames of dropped
+// empty, and a sound stream; the index lists every chunk of the movie list.
+inline Built PaletteFilm(const std::vector<Bytes>& before, const std::vector<int>& dropped = {})
+{
+    std::vector<Node> movie;
+    int32_t frames = (int32_t)before.size();
+    for (int32_t f = 0; f < frames; f++) {
+        if (!before[f].empty())
+            movie.push_back(Chunk(before[f][0] == 1 ? "01pc" : "00pc", Bytes(before[f].begin() + 1, before[f].end())));
+        bool empty = std::find(dropped.begin(), dropped.end(), f) != dropped.end();
+        movie.push_back(Chunk("00db", empty ? Bytes() : Bytes(8 * 6, (uint8_t)f)));
+    }
+    Node riff = List("RIFF", "AVI ", {
+        List("LIST", "hdrl", {
+            Chunk("avih", MainHeader(2, 8, 6, (uint32_t)frames)),
+            List("LIST", "strl", {Chunk("strh", StreamHeader("vids", 5, (uint32_t)frames, 0)),
+                                           Chunk("strf", BitmapFormat(8, 6, 8, 256))}),
+            List("LIST", "strl", {Chunk("strh", StreamHeader("auds", 8000, 100, 2)),
+                                           Chunk("strf", SoundFormat())}),
+        }),
+        List("LIST", "movi", movie),
+        Chunk("idx1", Bytes(movie.size() * 16, 0)),
+    });
+    Built out;
+    Emit(riff, &out);
+    size_t movieType = out.Start["movi"] + 8, entry = out.Start["idx1"] + 8;
+    for (size_t at = movieType + 4; entry < out.File.size(); entry += 16) {
+        memcpy(&out.File[entry], &out.File[at], 4);
+        Set32(out.File, entry + 4, 0x10);
+        Set32(out.File, entry + 8, (uint32_t)(at - movieType));
+        Set32(out.File, entry + 12, Get32(out.File, at + 4));
+        at += 8 + ((Get32(out.File, at + 4) + 1) & ~1u);
+    }
+    return out;
+}
+
+// A palette change for PaletteFilm: the stream it is of (0 the video), then the chunk's data:
+// its first entry, its count byte, then red, green and blue of each entry given.
+inline Bytes PaletteChange(uint8_t first, uint8_t count, const std::vector<std::array<uint8_t, 3>>& colours, uint8_t stream = 0)
+{
+    Bytes b = {stream, first, count, 0, 0};
+    for (const auto& c : colours) b.insert(b.end(), {c[0], c[1], c[2], 0});
+    return b;
 }
 
 }  // namespace avitree

@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "display/render.h"
 #include "imagefiles/avicommon.h"
+#include "imagefiles/aviworker.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
 #include "tests/imagefiles/animtest.h"

@@ -4,6 +4,8 @@
 // are refused with the one message that says what is wrong, naming the file. Uncompressed
 // frames read from the file through its index or its movie list, as ffmpeg decodes them; the
 // chunks that decode a compressed frame, from its key frame or the frame a decoder holds.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 
 using avitree::Built;
 using avitree::Get32;
+using avitree::PaletteChange;
+using avitree::PaletteFilm;
 using avitree::Set32;
 
 class AviRiffTest : public FormatTest {
@@ -258,6 +262,9 @@ TEST_F(AviRiffTest, SeedsForTheFuzzTarget)
     Bytes compressed = film.File;
     memcpy(compressed.data() + film.Start["strf 0"] + 8 + 16, "cvid", 4);
     WriteBytes(folder + "/compressed.avi", compressed);
+    Bytes two = PaletteChange(2, 2, {{1, 2, 3}, {4, 5, 6}}), sound = PaletteChange(0, 1, {{7, 8, 9}}, 1);
+    Built palette = PaletteFilm({{}, two, sound}, {2});
+    WriteBytes(folder + "/palette.avi", palette.File);
 }
 
 // ---- Uncompressed frames read from the file ----
@@ -339,6 +346,89 @@ TEST_F(AviRiffTest, EveryUncompressedFrameReadsAsFfmpegDecodesIt)
                 EXPECT_EQ(rc, AVIFRAME_NONE) << what;
             }
         }
+}
+
+// ffmpeg's 8-bit film whose palette changes from frame to frame (a palette of each frame's own
+// colours, written as a palette change before every frame after the first): every frame reads
+// in its own colours as ffmpeg decodes it, through the index and without one.
+TEST_F(AviRiffTest, PaletteChangesOfFfmpegsFilmApplyUpToTheFrameAskedFor)
+{
+    if (!HaveTool("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg makes the film and decodes it";
+    std::string made = Temp(".avi"), decoded = Temp(".rgb");
+    ASSERT_EQ(RunTool("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 12 "
+                      "-filter_complex \"split[a][b];[a]palettegen=stats_mode=single:max_colors=64[p];[b][p]"
+                      "paletteuse=new=1\" -c:v rawvideo -pix_fmt pal8 " +
+                      made),
+              0);
+    ASSERT_EQ(RunTool("/usr/bin/ffmpeg -y -loglevel error -i " + made + " -f rawvideo -pix_fmt rgb24 " + decoded), 0);
+    const int count = 12;
+    const size_t frameBytes = 64 * 48 * 3;
+    Bytes theirs = ReadBytes(decoded), file = ReadBytes(made);
+    ASSERT_EQ(theirs.size(), count * frameBytes);
+    const Bytes change = {'0', '0', 'p', 'c'};
+    ASSERT_NE(std::search(file.begin(), file.end(), change.begin(), change.end()), file.end()) << "its palette changes";
+    std::string unindexed = Write(avitree::WithoutIndex(file));
+    for (const std::string& path : {made, unindexed})
+        for (int32_t i = 0; i < count; i++) {
+            int32_t rc = -2;
+            Bytes ours = StoredFrame(path, i, &rc);
+            EXPECT_EQ(rc, 0) << path << " frame " << i;
+            Bytes frame(theirs.begin() + (long)(i * frameBytes), theirs.begin() + (long)((i + 1) * frameBytes));
+            size_t differ = 0;
+            for (size_t k = 0; k < frame.size() && ours.size() == frame.size(); k += 3)
+                differ += memcmp(&ours[k], &frame[k], 3) != 0;
+            EXPECT_TRUE(ours.size() == frame.size() && differ == 0)
+                << (path == made ? "indexed" : "no index") << " frame " << i << ": " << differ << " pixels differ";
+        }
+}
+
+// Palette changes apply to the frames after them: entries from the first a change names, the
+// rest of the table as it was; a dropped frame after a change shows the frame before it in the
+// new colours; a change of another stream or one after the frame asked for changes nothing. A
+// change whose entries run past the 256 of a table or past its chunk is the file's damage.
+TEST_F(AviRiffTest, PaletteChangesApplyFromTheirFirstEntryToTheFramesAfterThem)
+{
+    const Bytes none;
+    const Bytes two = PaletteChange(1, 2, {{10, 20, 30}, {40, 50, 60}}), three = PaletteChange(2, 1, {{70, 80, 90}});
+    const Bytes sound = PaletteChange(1, 1, {{99, 99, 99}}, 1);
+    std::vector<std::array<uint8_t, 3>> all;
+    for (int i = 0; i < 256; i++) all.push_back({(uint8_t)(255 - i), (uint8_t)i, 7});
+    struct Case {
+        const char* What;
+        Built Film;
+        int32_t Index;
+        int32_t Rc;
+        std::array<uint8_t, 3> Colour;   // of every pixel
+    };
+    std::vector<Case> cases = {
+        {"frame 0, before any change", PaletteFilm({none, two, three}), 0, 0, {0, 0, 0}},
+        {"frame 1 after a change of entries 1 and 2", PaletteFilm({none, two, three}), 1, 0, {10, 20, 30}},
+        {"frame 2 after a second change of entry 2", PaletteFilm({none, two, three}), 2, 0, {70, 80, 90}},
+        {"frame 2 after the first change alone", PaletteFilm({none, two, none}), 2, 0, {40, 50, 60}},
+        {"frame 1 dropped after a change", PaletteFilm({none, PaletteChange(0, 1, {{5, 6, 7}}), none}, {1}), 1, 0, {5, 6, 7}},
+        {"a change of the sound stream", PaletteFilm({none, sound, none}), 1, 0, {1, 1, 1}},
+        {"a change of all 256 entries", PaletteFilm({none, PaletteChange(0, 0, all)}), 1, 0, {254, 1, 7}},
+        {"a change of 256 entries from entry 1", PaletteFilm({none, PaletteChange(1, 0, all)}), 1, 110, {}},
+        {"a change of 2 entries from entry 255", PaletteFilm({none, PaletteChange(255, 2, {{1, 1, 1}, {2, 2, 2}})}), 1, 110, {}},
+        {"a change of 2 entries holding one", PaletteFilm({none, PaletteChange(1, 2, {{1, 1, 1}})}), 1, 110, {}},
+        {"a change too short for its own head", PaletteFilm({none, Bytes{0, 1, 1}}), 1, 110, {}},
+    };
+    for (const Case& c : cases) {
+        Bytes unindexed = Renamed(c.Film.File, c.Film.Start.at("idx1"), "JUNK");
+        for (int pass = 0; pass < 2; pass++) {
+            const Bytes& file = pass ? unindexed : c.Film.File;
+            std::string what = std::string(c.What) + (pass ? ", no index" : "");
+            int32_t rc = -2;
+            Bytes ours = StoredFrame(Write(file), c.Index, &rc);
+            EXPECT_EQ(rc, c.Rc) << what;
+            if (c.Rc) continue;
+            Bytes want;
+            for (int i = 0; i < 8 * 6; i++) want.insert(want.end(), c.Colour.begin(), c.Colour.end());
+            EXPECT_TRUE(ours == want) << what << ": first pixel " << (ours.size() >= 3 ? (int)ours[0] : -1) << " "
+                                      << (ours.size() >= 3 ? (int)ours[1] : -1) << " "
+                                      << (ours.size() >= 3 ? (int)ours[2] : -1);
+        }
+    }
 }
 
 // The film with frame 1 emptied, in its chunk and its index entry: its bytes become a sound

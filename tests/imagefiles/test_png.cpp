@@ -286,6 +286,35 @@ TEST_F(PngTest, PillowFixturesOfEveryColorType)
     }
 }
 
+// Rows of every width to 17 in the colour types without alpha, whose rows are read as RGB and
+// spread to four bytes a pixel: each width meets the four-pixel steps with its own remainder.
+TEST_F(PngTest, EveryRowWidthOfTheTypesWithoutAlphaReadsAsPillowDecodesIt)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    const std::string base = Temp("");
+    const char* modes[] = {"RGB", "L", "P"};
+    std::string script = "from PIL import Image\n"
+                         "for mode in ('RGB', 'L', 'P'):\n"
+                         "  for w in range(1, 18):\n"
+                         "    im = Image.new('RGB', (w, 5))\n"
+                         "    im.putdata([(x * 41 % 256, y * 53 + x, (x * y * 29) % 256) for y in range(5) for x in range(w)])\n"
+                         "    im.convert(mode).save('" + base + "-%s-%d.png' % (mode, w))\n";
+    ASSERT_EQ(RunTool("/usr/bin/python3 -c \"" + script + "\""), 0);
+    for (const char* mode : modes)
+        for (int32_t width = 1; width <= 17; width++) {
+            const std::string path = base + "-" + mode + "-" + std::to_string(width) + ".png";
+            int32_t w, h;
+            Bytes want;
+            ASSERT_TRUE(PillowRgba(path, &w, &h, &want)) << path;
+            ImageRecord* image = LoadPath(path);
+            ASSERT_NE(image, nullptr) << path;
+            EXPECT_EQ(ImageRgba(image), want) << mode << " " << width;
+            EXPECT_EQ(image->HasAlpha, 0) << mode << " " << width;
+            ImageDestroy(image);
+            remove(path.c_str());
+        }
+}
+
 TEST_F(PngTest, SixteenBitAndLongTexts)
 {
     if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";

@@ -4,6 +4,8 @@
 // the New Image settings that making layer images borrows.
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
+#include "imagefiles/filesettings.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/psd.h"
 #include "layers/layermodes.h"
@@ -21,6 +24,7 @@
 #include "layers/newimagewith.h"
 #include "tests/coreutil.h"
 #include "tests/imagefiles/formattest.h"
+#include "tests/imagefiles/psdtree.h"
 #include "tests/imagefiles/toolpixels.h"
 
 // The layer images the reader asks for, made without views so the layered reading can be
@@ -277,110 +281,15 @@ TEST_F(PsdMagickTest, LayersOfCmykAndGreyDocumentsKeepTheirColours)
 
 // ---- Hand-made documents ----
 
-static void Be16(Bytes& b, uint32_t v)
-{
-    b.push_back((uint8_t)(v >> 8));
-    b.push_back((uint8_t)v);
-}
-
-static void Be32(Bytes& b, uint32_t v)
-{
-    Be16(b, v >> 16);
-    Be16(b, v & 0xFFFF);
-}
-
-static void Append(Bytes& b, const Bytes& more)
-{
-    b.insert(b.end(), more.begin(), more.end());
-}
-
-static Bytes Raw(std::initializer_list<uint8_t> bytes)
-{
-    Bytes b = {0, 0};
-    b.insert(b.end(), bytes);
-    return b;
-}
-
-// A plane of rows of the width as zlib data: coding 2 as it stands, coding 3 with each row
-// stored as the differences of its bytes.
-static Bytes Zipped(const Bytes& plane, size_t width, uint8_t coding)
-{
-    Bytes rows = plane;
-    for (size_t i = 0; coding == 3 && i < rows.size(); i++)
-        if (i % width) rows[i] = (uint8_t)(plane[i] - plane[i - 1]);
-    uLongf size = compressBound((uLong)rows.size());
-    Bytes b(2 + size);
-    b[1] = coding;
-    EXPECT_EQ(compress(b.data() + 2, &size, rows.data(), (uLong)rows.size()), Z_OK);
-    b.resize(2 + size);
-    return b;
-}
-
-struct LayerDraft {
-    int32_t Top, Left, Bottom, Right;
-    std::vector<int16_t> Ids;
-    std::vector<Bytes> Data;   // each with its compression code
-    const char* Key;
-    uint8_t Opacity, Flags;
-    Bytes Mask;                // the mask block's content
-    std::string Name;
-    Bytes Extra;               // additional information blocks
-};
-
-static Bytes LayerSection(const std::vector<LayerDraft>& layers)
-{
-    Bytes info;
-    Be16(info, (uint32_t)layers.size());
-    for (const LayerDraft& l : layers) {
-        Be32(info, (uint32_t)l.Top), Be32(info, (uint32_t)l.Left), Be32(info, (uint32_t)l.Bottom);
-        Be32(info, (uint32_t)l.Right), Be16(info, (uint32_t)l.Ids.size());
-        for (size_t k = 0; k < l.Ids.size(); k++) {
-            Be16(info, (uint16_t)l.Ids[k]);
-            Be32(info, (uint32_t)l.Data[k].size());
-        }
-        Append(info, {'8', 'B', 'I', 'M'});
-        Append(info, Bytes(l.Key, l.Key + 4));
-        Append(info, {l.Opacity, 0, l.Flags, 0});
-        Bytes extra;
-        Be32(extra, (uint32_t)l.Mask.size());
-        Append(extra, l.Mask);
-        Be32(extra, 0);
-        size_t nameStart = extra.size();
-        extra.push_back((uint8_t)l.Name.size());
-        Append(extra, Bytes(l.Name.begin(), l.Name.end()));
-        while ((extra.size() - nameStart) % 4) extra.push_back(0);
-        Append(extra, l.Extra);
-        Be32(info, (uint32_t)extra.size());
-        Append(info, extra);
-    }
-    for (const LayerDraft& l : layers)
-        for (const Bytes& d : l.Data) Append(info, d);
-    Bytes section;
-    Be32(section, (uint32_t)info.size());
-    Append(section, info);
-    return section;
-}
-
-// An RGB document of width x height with a raw composite of planes filled with 1, 2, 3.
-static Bytes Document(int32_t width, int32_t height, const Bytes& layerSection)
-{
-    Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
-    Be16(b, 3), Be32(b, (uint32_t)height), Be32(b, (uint32_t)width), Be16(b, 8), Be16(b, PSD_MODE_RGB);
-    Be32(b, 0), Be32(b, 0);
-    Be32(b, (uint32_t)layerSection.size());
-    Append(b, layerSection);
-    Be16(b, 0);
-    for (uint8_t c = 1; c <= 3; c++) b.insert(b.end(), (size_t)width * height, c);
-    return b;
-}
-
-static Bytes MaskBlock(int32_t top, int32_t left, int32_t bottom, int32_t right, uint8_t flags)
-{
-    Bytes b;
-    Be32(b, (uint32_t)top), Be32(b, (uint32_t)left), Be32(b, (uint32_t)bottom), Be32(b, (uint32_t)right);
-    Append(b, {0, flags, 0, 0});
-    return b;
-}
+using psdtree::Append;
+using psdtree::Be16;
+using psdtree::Be32;
+using psdtree::Document;
+using psdtree::LayerDraft;
+using psdtree::LayerSection;
+using psdtree::MaskBlock;
+using psdtree::Raw;
+using psdtree::Zipped;
 
 // A: hidden, opacity 128, "hue ", a run-length red channel and an inverted user mask.
 // B: a 200-character name before its record's end, "lum ". C: an adjustment layer.
@@ -512,6 +421,215 @@ TEST_F(PsdTest, AMaskPlaneNoPictureCouldHoldIsDropped)
     ASSERT_EQ(ListCount(master->Layers), 1);
     EXPECT_EQ(ImageRgba(LayerAt(master, 0)), Bytes({7, 8, 9, 255}));
     ImageDestroy(master);
+}
+
+// The load tool composes a layer of part opacity and one with a user mask too through the blend
+// tables the program builds at start-up: a blue layer over a red one writes what ImageMagick
+// flattens of the two (153 of 255 is 60 percent exactly; ImageMagick applies a mask only to a
+// layer of part opacity).
+TEST_F(PsdMagickTest, TheLoadToolComposesPartOpacityAndMasks)
+{
+    if (!HaveTool("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick flattens the document";
+    const Bytes red = Raw(Bytes(12, 200)), low = Raw(Bytes(12, 10)), none = Raw(Bytes(12, 0)), blue = Raw(Bytes(12, 250));
+    const Bytes ramp = Raw({0, 64, 128, 255, 0, 64, 128, 255, 0, 64, 128, 255});
+    struct Case {
+        const char* Name;
+        uint8_t Opacity;
+        bool Masked;
+    };
+    for (const Case& c : {Case{"opacity 60", 153, false}, Case{"opacity 60 and a mask", 153, true}}) {
+        LayerDraft bottom = {0, 0, 3, 4, {0, 1, 2}, {red, low, low}, "norm", 255, 0, {}, "R", {}};
+        LayerDraft top = {0, 0, 3, 4, {0, 1, 2}, {none, none, blue}, "norm", c.Opacity, 0, {}, "B", {}};
+        if (c.Masked) {
+            top.Ids.push_back(-2);
+            top.Data.push_back(ramp);
+            top.Mask = MaskBlock(0, 0, 3, 4, 0);
+        }
+        std::string psd = Temp(".psd"), flat = Temp(".rgba"), pam = Temp(".pam");
+        WriteBytes(psd, Document(4, 3, LayerSection({bottom, top})));
+        ASSERT_EQ(RunTool("/usr/bin/convert '" + psd + "[1]' '" + psd + "[2]' -background none -flatten -depth 8 'rgba:" +
+                          flat + "'"),
+                  0)
+            << c.Name;
+        ASSERT_EQ(RunTool(BuildDir() + "/bin/qvload2pam '" + psd + "' '" + pam + "' > /dev/null"), 0) << c.Name;
+        Bytes theirs = ReadBytes(flat), written = ReadBytes(pam);
+        ASSERT_EQ(theirs.size(), 4u * 3 * 4) << c.Name;
+        ASSERT_GE(written.size(), theirs.size()) << c.Name;
+        Bytes ours(written.end() - (long)theirs.size(), written.end());
+        int worst = 0;
+        for (size_t i = 0; i < ours.size(); i++) worst = std::max(worst, std::abs((int)ours[i] - (int)theirs[i]));
+        EXPECT_LE(worst, 1) << c.Name;
+        EXPECT_GT(ours[3 * 4 + 2], 140) << c.Name;   // the blue shows where the layer covers
+    }
+}
+
+// Three text layers whose blocks begin with layer effects or the type, not the Unicode name,
+// are layers like any other: shown, with their pixels; the load tool writes the picture each
+// pixel of which is the topmost layer's colour there, as ImageMagick flattens it too.
+TEST_F(PsdTest, TextLayersAreShownWithTheirPixels)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    std::string psd = Temp(".psd"), pam = Temp(".pam");
+    WriteBytes(psd, psdtree::TextDocument());
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    if (RunTool("mkdir -p '" + corpus + "'") == 0) WriteBytes(corpus + "/text.psd", psdtree::TextDocument());
+    ImageRecord* master = ReadPsd(psd.c_str(), 0, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(ListCount(master->Layers), 4);
+    for (int k = 0; k < 4; k++) {
+        ImageRecord* layer = LayerAt(master, 3 - k);   // the list runs from the last record
+        EXPECT_EQ(layer->Flags, (uint32_t)LayerVisible) << k;
+        Bytes rgba = ImageRgba(layer);
+        ASSERT_GE(rgba.size(), 4u) << k;
+        EXPECT_EQ(Bytes(rgba.begin(), rgba.begin() + 4),
+                  Bytes({psdtree::TextColours[k][0], psdtree::TextColours[k][1], psdtree::TextColours[k][2], 255}))
+            << k;
+    }
+    ImageDestroy(master);
+    ASSERT_EQ(RunTool(BuildDir() + "/bin/qvload2pam '" + psd + "' '" + pam + "' > /dev/null"), 0);
+    Bytes written = ReadBytes(pam), want = psdtree::TextComposite();
+    ASSERT_GE(written.size(), want.size());
+    EXPECT_EQ(Bytes(written.end() - (long)want.size(), written.end()), want);
+    if (!HaveTool("/usr/bin/convert")) return;
+    std::string flat = Temp(".rgba");
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + psd + "[1]' '" + psd + "[2]' '" + psd + "[3]' '" + psd +
+                      "[4]' -background none -flatten -depth 8 'rgba:" + flat + "'"),
+              0);
+    EXPECT_EQ(ReadBytes(flat), want) << "ImageMagick's flattening";
+}
+
+// An adjustment or fill layer is known by the key of one of its blocks, wherever it stands
+// among them; the blocks of a name, layer effects or type make none, and the walk over the
+// blocks ends at what is not one.
+TEST_F(PsdTest, AdjustmentLayersAreKnownByTheirOwnKeys)
+{
+    PsdLayerImageMaker = RecordingMaker;
+    using psdtree::Block;
+    const Bytes name = psdtree::UnicodeName("A"), effects = Block("lfx2", Bytes(8, 0));
+    auto joined = [](std::initializer_list<Bytes> parts) {
+        Bytes b;
+        for (const Bytes& p : parts) Append(b, p);
+        return b;
+    };
+    struct Case {
+        const char* What;
+        Bytes Blocks;
+        bool Adjustment;
+    } cases[] = {
+        {"no blocks", {}, false},
+        {"a name", name, false},
+        {"effects, then a name", joined({effects, name}), false},
+        {"the type, then a name", joined({Block("TySh", Bytes(9, 1)), name}), false},
+        {"a name, then levels", joined({name, Block("levl", Bytes(4, 1))}), true},
+        {"effects, then a solid fill", joined({effects, Block("SoCo", Bytes(4, 1))}), true},
+        {"hue and saturation alone", Block("hue2", Bytes(4, 1)), true},
+        {"an odd block, then curves", joined({Block("lyid", Bytes(3, 1)), Block("curv", Bytes(4, 1))}), true},
+        {"a block of 8B64", joined({name, Bytes({'8', 'B', '6', '4', 'p', 'o', 's', 't', 0, 0, 0, 0})}), true},
+        {"what is not a block, then levels", joined({Bytes(12, 'x'), Block("levl", Bytes(4, 1))}), false},
+        {"a block longer than the record", joined({Block("lfx2", Bytes(4, 0)), Block("levl", {})}), false},
+    };
+    // The last case's first block claims 64 bytes more than it holds, so its levels lie inside it.
+    Bytes& longer = cases[10].Blocks;
+    longer[11] = 68;
+    for (const Case& c : cases) {
+        LayerDraft layer = {0, 0, 1, 2, {0, 1, 2}, {Raw({1, 2}), Raw({3, 4}), Raw({5, 6})}, "norm", 255, 0, {}, "L",
+                            c.Blocks};
+        std::string path = Temp(".psd");
+        WriteBytes(path, Document(2, 1, LayerSection({layer})));
+        ImageRecord* master = ReadPsd(path.c_str(), 0, nullptr);
+        ASSERT_NE(master, nullptr) << c.What;
+        ASSERT_EQ(ListCount(master->Layers), 1) << c.What;
+        EXPECT_EQ(LayerAt(master, 0)->Flags, c.Adjustment ? 0u : (uint32_t)LayerVisible) << c.What;
+        if (!c.Adjustment) EXPECT_EQ(ImageRgba(LayerAt(master, 0)), Bytes({1, 3, 5, 255, 2, 4, 6, 255})) << c.What;
+        ImageDestroy(master);
+    }
+}
+
+// A document of a kind the reader does not read, as ImageMagick writes it or byte by byte:
+// the loader says message 18 with the kind, then the file, as the TIFF module names its kinds;
+// while thumbnails are made nothing is said.
+TEST_F(PsdTest, KindsNotReadAreNamed)
+{
+    auto header = [](uint16_t channels, uint16_t depth, uint16_t mode, uint16_t compression) {
+        Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+        Be16(b, channels), Be32(b, 2), Be32(b, 2), Be16(b, depth), Be16(b, mode);
+        Be32(b, 0), Be32(b, 0), Be32(b, 0), Be16(b, compression);
+        b.insert(b.end(), (size_t)channels * 4 * depth / 8, 7);
+        return b;
+    };
+    struct Case {
+        const char* What;
+        const char* Magick;   // ImageMagick's options for a document, or null
+        Bytes Made;
+        const char* Kind;
+    } cases[] = {
+        {"16-bit grey", "-colorspace Gray -depth 16", {}, "16-bit grey PSD"},
+        {"16-bit RGB", "-depth 16", {}, "16-bit RGB PSD"},
+        {"bitmap", "-monochrome -depth 1", {}, "1-bit bitmap PSD"},
+        {"32-bit RGB", nullptr, header(3, 32, 3, 0), "32-bit RGB PSD"},
+        {"8-bit Lab", nullptr, header(3, 8, 9, 0), "8-bit Lab PSD"},
+        {"8-bit multichannel", nullptr, header(2, 8, 7, 0), "8-bit multichannel PSD"},
+        {"mode 12", nullptr, header(1, 8, 12, 0), "8-bit mode 12 PSD"},
+        {"RGB of 2 channels", nullptr, header(2, 8, 3, 0), "8-bit RGB PSD of 2 channels"},
+        {"a zlib composite", nullptr, header(3, 8, 3, 2), "8-bit RGB PSD, zlib-compressed"},
+        {"a composite coded 9", nullptr, header(3, 8, 3, 9), "8-bit RGB PSD, compression 9"},
+    };
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 9, 5);
+    for (const Case& c : cases) {
+        std::string path = Temp(".psd");
+        if (c.Magick) {
+            if (!HaveTool("/usr/bin/convert")) continue;
+            ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " " + c.Magick + " " + path), 0) << c.What;
+        } else {
+            WriteBytes(path, c.Made);
+        }
+        Recorded = HostRecord();
+        InstallHostRecorder();
+        EXPECT_EQ(LoadPath(path), nullptr) << c.What;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{18}) << c.What;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{std::string(c.Kind) + ": " + path}) << c.What;
+        Thumbing = 1;
+        Recorded = HostRecord();
+        EXPECT_EQ(LoadPath(path), nullptr) << c.What;
+        EXPECT_TRUE(MessagesShown().empty()) << c.What;
+        Thumbing = 0;
+    }
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
+// An indexed document's transparent index (its image resource 1047, after a resource of
+// another id with a name of odd length): its pixels are clear and the picture has alpha; the
+// other indices are their palette's colours, opaque. Without the resource nothing is clear.
+TEST_F(PsdTest, AnIndexedDocumentsTransparentIndexIsKept)
+{
+    auto document = [](bool transparent) {
+        Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+        Be16(b, 1), Be32(b, 1), Be32(b, 4), Be16(b, 8), Be16(b, 2);
+        Be32(b, 768);
+        for (int plane = 0; plane < 3; plane++)
+            for (int i = 0; i < 256; i++) b.push_back((uint8_t)(i * (plane + 1)));
+        Bytes resources = {'8', 'B', 'I', 'M', 0x03, 0xED, 3, 'a', 'b', 'c', 0, 0, 0, 2, 9, 9};
+        if (transparent) Append(resources, {'8', 'B', 'I', 'M', 0x04, 0x17, 0, 0, 0, 0, 0, 2, 0, 3});
+        Be32(b, (uint32_t)resources.size());
+        Append(b, resources);
+        Be32(b, 0), Be16(b, 0);
+        Append(b, {1, 3, 5, 3});
+        return b;
+    };
+    const std::string corpus = BuildDir() + "/fuzz-corpus/fuzz_psd";
+    if (RunTool("mkdir -p '" + corpus + "'") == 0) WriteBytes(corpus + "/transparentindex.psd", document(true));
+    for (bool transparent : {true, false}) {
+        std::string path = Temp(".psd");
+        WriteBytes(path, document(transparent));
+        ImageRecord* image = LoadPath(path);
+        ASSERT_NE(image, nullptr) << transparent;
+        uint8_t clear = transparent ? 0 : 255;
+        EXPECT_EQ(ImageRgba(image), Bytes({1, 2, 3, 255, 3, 6, 9, clear, 5, 10, 15, 255, 3, 6, 9, clear})) << transparent;
+        EXPECT_EQ(image->HasAlpha, transparent ? 1 : 0);
+        EXPECT_EQ(image->BitsPerPixel, transparent ? 32 : 24);
+        ImageDestroy(image);
+    }
 }
 
 // A record the reader cannot follow gives the composite; a section that leaves the file, or a

@@ -1,11 +1,13 @@
 // The save front end: depth codes and their bits, the bits-to-code mapping that keeps
 // re-saves and old settings at full colour, the writer and extension per save type, the
-// alpha flag per format, sequence names and the extension helpers.
+// alpha flag per format, sequence names and the extension helpers; an edit made while the
+// write lets the program's loop run keeps the picture changed.
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/host.h"
 #include "core/image.h"
 #include "core/text.h"
 #include "imagefiles/filesettings.h"
@@ -109,6 +111,70 @@ TEST_F(SaveImageTest, UnsavableTypesAndFailuresCountAsUnsaved)
     EXPECT_NE(SaveImageFile(image, path), 0);
     EXPECT_EQ(image->ChangeCount, 1);
     EXPECT_STREQ(image->FileName, "kept.bmp");
+    ImageDestroy(image);
+}
+
+// The picture an edit reaches from the program's loop during the next save, once.
+static ImageRecord* EditedDuringSave;
+
+static int EditFromTheLoop(void)
+{
+    if (EditedDuringSave) EditedDuringSave->ChangeCount++;
+    EditedDuringSave = nullptr;
+    return 0;
+}
+
+// A PNG save of a picture with two changes: saved, it counts none; with an edit made from the
+// loop while its rows are written (the file may not hold it), it counts that one.
+TEST_F(SaveImageTest, AnEditMadeWhileTheWriteRunsKeepsThePictureChanged)
+{
+    Host.ProgressPump = EditFromTheLoop;
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "an edit during the write" : "no edit");
+        ImageRecord* image = MakeImage(96, 64, Half);
+        image->ChangeCount = 2;
+        SaveType = FILETYPE_PNG;
+        SaveDepth = SAVEDEPTH_24;
+        EditedDuringSave = edit ? image : nullptr;
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", Temp(edit ? "-edited.png" : "-saved.png").c_str());
+        EXPECT_EQ(SaveImageFile(image, path), 0);
+        EXPECT_EQ(EditedDuringSave, nullptr) << "the write never let the loop run";
+        EXPECT_EQ(image->ChangeCount, edit ? 1 : 0);
+        unlink(path);
+        ImageDestroy(image);
+    }
+    EditedDuringSave = nullptr;
+}
+
+// A setting changed from the loop during the next save, once.
+static int32_t* SettingChangedDuringSave;
+
+static int SettingFromTheLoop(void)
+{
+    if (SettingChangedDuringSave) *SettingChangedDuringSave = 0;
+    SettingChangedDuringSave = nullptr;
+    return 0;
+}
+
+// A picture saved for the first time records the compression its file was written with, not
+// one chosen from the loop while the rows were written.
+TEST_F(SaveImageTest, ASettingChangedWhileTheWriteRunsIsNotRecordedAsTheFiles)
+{
+    Host.ProgressPump = SettingFromTheLoop;
+    ImageRecord* image = MakeImage(96, 64, Half);
+    SaveType = FILETYPE_PNG;
+    SaveDepth = SAVEDEPTH_24;
+    SaveCompress = 1;
+    SettingChangedDuringSave = &SaveCompress;
+    char path[QV_MAX_PATH];
+    snprintf(path, sizeof path, "%s", Temp("-compressed.png").c_str());
+    EXPECT_EQ(SaveImageFile(image, path), 0);
+    EXPECT_EQ(SettingChangedDuringSave, nullptr) << "the write never let the loop run";
+    EXPECT_EQ(SaveCompress, 0);
+    EXPECT_STREQ(image->FileName, path);
+    EXPECT_EQ(image->Compression, 1);
+    unlink(path);
     ImageDestroy(image);
 }
 

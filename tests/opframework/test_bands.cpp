@@ -180,7 +180,7 @@ protected:
     // The current operation: a registered one declared pure (and combining, when asked).
     static void PureOperation(uint32_t flags)
     {
-        OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr, 0};
+        OpSpec row = {3111, "TestDlg", flags, {}, {}, nullptr};
         Substitute(row);
     }
     // Runs rows top..bottom through RunBands under an open progress report, with `work` (its

@@ -53,10 +53,10 @@ const OpOutlineCalls Outline = {RedrawInView, Redraw, DragBy, Leaving, Shutdown}
 
 int32_t FillRows(OperationDescriptor*, int32_t index)
 {
-    const OpSpec plain = {PLAIN_OP, "TestDlg", 0, {}, {}, nullptr, 0};
-    const OpSpec sampling = {SAMPLING_OP, "TestDlg", 0, {}, {}, nullptr, 0, nullptr,
+    const OpSpec plain = {PLAIN_OP, "TestDlg", 0, {}, {}, nullptr};
+    const OpSpec sampling = {SAMPLING_OP, "TestDlg", 0, {}, {}, nullptr, nullptr,
                              nullptr, nullptr, nullptr, nullptr, nullptr, Sample};
-    const OpSpec outlined = {OUTLINED_OP, "TestDlg", 0, {}, {}, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &Outline,
+    const OpSpec outlined = {OUTLINED_OP, "TestDlg", 0, {}, {}, nullptr, nullptr, nullptr, nullptr, nullptr, &Outline,
                              Opening};
     index = RegisterOp(index, 3110, plain);
     index = RegisterOp(index, 3110, sampling);

@@ -7,7 +7,7 @@
 static int32_t FillTestOperations(OperationDescriptor*, int32_t index)
 {
     for (int32_t k = 0; k < TEST_REGISTRY_COUNT; k++) {
-        const OpSpec row = {TEST_REGISTRY_FIRST_OP + k, "TestDlg", 0, {}, {}, nullptr, 0};
+        const OpSpec row = {TEST_REGISTRY_FIRST_OP + k, "TestDlg", 0, {}, {}, nullptr};
         index = RegisterOp(index, 3110, row);
     }
     return index;

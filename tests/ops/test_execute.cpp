@@ -76,16 +76,16 @@ int GenerationsSetup(ImageRecord*, int32_t)
 }
 
 const OpSpec WholeOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyWholeImage, TestWhole, nullptr, nullptr, TestFinish}, {},
-                        nullptr, 0};
+                        nullptr};
 const OpSpec ColorOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyColorFunction, Invert, nullptr, nullptr, nullptr}, {},
-                        nullptr, 0};
+                        nullptr};
 const OpSpec FullOp = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyColorFunction, Full, nullptr, nullptr, nullptr}, {},
-                       nullptr, 0};
+                       nullptr};
 const OpSpec AtOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, ApplyPerPixelAt, ReadCopy, nullptr, nullptr, TestFinish}, {},
-                     nullptr, 0};
+                     nullptr};
 const OpSpec GenerationsOp = {3186, "ColorDlg", 0,
                               {GenerationsSetup, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr}, {},
-                              nullptr, 0};
+                              nullptr};
 // Writes 7 into red of every selected pixel of the region.
 void MarkSelected(uint8_t* pixel, int32_t, int32_t, int32_t level)
 {
@@ -94,7 +94,7 @@ void MarkSelected(uint8_t* pixel, int32_t, int32_t, int32_t level)
 }
 const OpSpec MarkedOp = {3186, "ColorDlg", OPF_KEEPS_TO_AREA,
                          {TestSetup, nullptr, ApplyGenerations, MarkSelected, nullptr, nullptr, TestFinish}, {},
-                         nullptr, 0};
+                         nullptr};
 // A geometry operation whose source lies one pixel to the left.
 void LeftNeighbour(int32_t x, int32_t y, double* sourceX, double* sourceY, int32_t* gain)
 {
@@ -102,12 +102,12 @@ void LeftNeighbour(int32_t x, int32_t y, double* sourceX, double* sourceY, int32
 }
 const OpSpec GeometryOp = {3186, "ColorDlg", 0,
                            {TestSetup, nullptr, ApplyGeometry, GeometrySamplePixel, nullptr, LeftNeighbour, TestFinish},
-                           {}, nullptr, 0};
+                           {}, nullptr};
 const OpSpec NoDriverOp = {3186, "ColorDlg", 0, {TestSetup, nullptr, nullptr, nullptr, nullptr, nullptr, TestFinish}, {},
-                           nullptr, 0};
+                           nullptr};
 // The wrong worker form for its driver: the driver must not call it.
 const OpSpec MisformedOp = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyPerPixel, Invert, nullptr, nullptr, nullptr}, {},
-                            nullptr, 0};
+                            nullptr};
 
 uint32_t Grey(int32_t x, int32_t y)
 {
@@ -444,7 +444,7 @@ TEST_F(ExecuteTest, ASecondRunWhileOneIsUnderWayIsRefused)
     SetMask(view, [](int32_t x, int32_t) { return (uint8_t)(x < 4 ? 255 : 0); });
     const OpSpec starting = {3186, "ColorDlg", 0,
                              {TestSetup, nullptr, ApplyWholeImage, StartsSecondRuns, nullptr, nullptr, TestFinish}, {},
-                             nullptr, 0};
+                             nullptr};
     Substitute(starting);
     EXPECT_EQ(RunOperationOnView(ViewTable[view].Window, view), 0);
     EXPECT_EQ(SecondRunsAnswers[0], 1);
@@ -488,7 +488,7 @@ TEST_F(ExecuteTest, TheViewsAreBusyWhileARunWorksAndAsTheyWereAfterIt)
     SelectAll(view);
     const OpSpec recording = {3186, "ColorDlg", 0,
                               {TestSetup, nullptr, ApplyWholeImage, RecordsBusy, nullptr, nullptr, TestFinish}, {},
-                              nullptr, 0};
+                              nullptr};
     Substitute(recording);
     BusySeen.clear();
     EXPECT_EQ(RunOperationOnView(ViewTable[view].Window, view), 0);
@@ -533,7 +533,7 @@ void InvertRow(uint8_t* row, int32_t count)
 }
 const OpSpec RowColorOp = {3186, "ColorDlg", 0,
                            {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(Invert, InvertRow), nullptr, nullptr, nullptr},
-                           {}, nullptr, 0};
+                           {}, nullptr};
 // And into another row.
 void InvertRowInto(uint8_t* to, const uint8_t* from, int32_t count)
 {
@@ -543,7 +543,7 @@ void InvertRowInto(uint8_t* to, const uint8_t* from, int32_t count)
 const OpSpec IntoColorOp = {3186, "ColorDlg", 0,
                             {nullptr, nullptr, ApplyColorFunction, OpWorkerSlot(Invert, InvertRow, InvertRowInto), nullptr,
                              nullptr, nullptr},
-                            {}, nullptr, 0};
+                            {}, nullptr};
 
 // The mask a writer leaves: nothing left of x = 3, half at 3, all from 4 on.
 uint8_t Holed(int32_t x, int32_t)
@@ -694,7 +694,7 @@ TEST_F(ExecuteTest, ThreeGenerationsSeeTheirNumberAndTheMaskEachTime)
     // A single generation does not need the saved copy: the scribbled mask stays scribbled.
     C = Calls();
     const OpSpec one = {3186, "ColorDlg", 0, {nullptr, nullptr, ApplyGenerations, Scribble, nullptr, nullptr, nullptr},
-                        {}, nullptr, 0};
+                        {}, nullptr};
     Substitute(one);
     EXPECT_EQ(RunOperationOnView(nullptr, view), 0);
     ASSERT_EQ(EnsureSelectionMask(3, 2), 0);

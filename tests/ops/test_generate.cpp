@@ -54,7 +54,7 @@ int RecordingSetup(ImageRecord* image, int32_t view)
 const OpSpec RecordingBrightness = {3182, "BrightDlg", 0,
                                     {RecordingSetup, nullptr, ApplyPerPixel, LookupTablePixel, nullptr, nullptr, nullptr},
                                     {},
-                                    nullptr, 0};
+                                    nullptr};
 
 // The names of the files in a folder.
 std::vector<std::string> FilesIn(const std::string& folder)

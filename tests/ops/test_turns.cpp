@@ -1,12 +1,14 @@
 // Flip, Turn 90 and Rotate: exact against netpbm's pamflip, sizes and undo of the quarter
 // turn of a whole image (tall and wide, so the new spare rows are checked under ASan), the
-// turn about the centre, and Rotate against ImageMagick's SRT distortion.
+// turn about the centre, and Rotate against ImageMagick's SRT distortion and against its own
+// bilinear rule on every vector path.
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "areas/selection.h"
+#include "core/vectorpath.h"
 #include "display/displaysettings.h"
 #include "ops/geometry/geometryops.h"
 #include "tests/ops/runfixture.h"
@@ -249,6 +251,98 @@ TEST_F(TurnTest, Rotate17MatchesImageMagickInside)
                 worst = std::max(worst, std::abs((int)(uint8_t)ours[i] - (int)(uint8_t)theirs[i]));
             }
     EXPECT_LE(worst, 2);
+}
+
+// Rotate's rule written out plainly: the source position of pixel (x, y) in float steps, the
+// four neighbours' 8-bit fractions multiplied out, outside neighbours counting 0, the mask
+// sampled alike; in place the sample is mixed in by the turned mask, into a new image it is
+// taken with the turned mask as its alpha.
+struct TurnRule {
+    std::string Pixels;
+    std::vector<uint8_t> Mask;
+    int32_t W, H;
+    float Cx, Cy, Cos, Sin;
+
+    void Sample(float sx, float sy, int32_t s[4], int32_t* m) const
+    {
+        const int32_t ix = (int32_t)sx, iy = (int32_t)sy;
+        const int32_t tx = (int32_t)((sx - (float)ix) * 256), ty = (int32_t)((sy - (float)iy) * 256);
+        int64_t sum[5] = {0, 0, 0, 0, 0};
+        for (int n = 0; n < 4; n++) {
+            const int32_t px = ix + (n & 1), py = iy + (n >> 1);
+            const int64_t weight = (int64_t)((n & 1) ? tx : 256 - tx) * ((n >> 1) ? ty : 256 - ty);
+            if (px < 0 || py < 0 || px >= W || py >= H) continue;
+            for (int c = 0; c < 4; c++) sum[c] += (uint8_t)Pixels[((size_t)py * W + px) * 4 + c] * weight;
+            sum[4] += Mask[(size_t)py * W + px] * weight;
+        }
+        for (int c = 0; c < 4; c++) s[c] = std::min<int64_t>(255, std::max<int64_t>(0, sum[c] / 65536));
+        *m = (int32_t)std::min<int64_t>(255, std::max<int64_t>(0, sum[4] / 65536));
+    }
+    // Pixel (x, y) as the rule makes it from the pixel `was` there.
+    uint32_t At(int32_t x, int32_t y, uint32_t was, bool inPlace) const
+    {
+        const float a = (float)x - Cx, b = (float)y - Cy;
+        const float turned = a * Cos - b * Sin;
+        int32_t s[4], m;
+        Sample(Cx + turned, Cy + a * Sin + b * Cos, s, &m);
+        if (!inPlace) return m ? (uint32_t)s[0] | (uint32_t)s[1] << 8 | (uint32_t)s[2] << 16 | (uint32_t)m << 24 : 0u;
+        uint32_t v = 0;
+        for (int c = 0; c < 4; c++) v |= (((was >> (8 * c) & 255) * (256 - m) + s[c] * m) >> 8) << (8 * c);
+        return v;
+    }
+};
+
+TEST_F(TurnTest, RotateFollowsItsBilinearRuleOnEveryVectorPath)
+{
+    struct Case {
+        int32_t Angle, InPlace, Cx, Cy, Holes;
+    } cases[] = {
+        {17, 1, 30, 23, 0}, {17, 1, 30, 23, 1}, {-33, 1, 11, 40, 1}, {90, 1, 30, 23, 0}, {200, 1, 50, 5, 1},
+        {359, 1, 30, 23, 0}, {17, 0, 30, 23, 1}, {-33, 0, 11, 40, 0}, {123, 0, 30, 23, 1},
+    };
+    const int32_t w = 61, h = 47;
+    auto colour = [](int32_t x, int32_t y) {
+        uint32_t v = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+        v ^= v >> 13;
+        return v * 0x5bd1e995u;
+    };
+    for (const Case& c : cases)
+        for (int32_t path = VECTOR_SCALAR; path <= VectorPathOfProcessor(); path++) {
+            SetUp();
+            VectorPathLimit = path;
+            int32_t view = MakeView(w, h, colour, 1);
+            SelectAll(view);
+            // Full, partly selected and unselected pixels, so every blend weight is met.
+            auto mask = [&c](int32_t x, int32_t y) {
+                return (uint8_t)(c.Holes && (x * 7 + y * 3) % 5 == 0 ? 0 : (x * 5 + y * 11) % 4 ? 255 : x * 9 + y);
+            };
+            SetMask(view, mask);
+            SelectionCentre[0] = c.Cx, SelectionCentre[1] = c.Cy;
+            RotateAngle = c.Angle, RotateInPlace = c.InPlace;
+            TurnRule rule = {Pixels(ImageOf(view)), {}, w, h, (float)c.Cx, (float)c.Cy,
+                             (float)cos(-c.Angle / 57.2957795), (float)sin(-c.Angle / 57.2957795)};
+            for (int32_t y = 0; y < h; y++)
+                for (int32_t x = 0; x < w; x++) rule.Mask.push_back(mask(x, y));
+            CurrentOpId = 3137;
+            ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+            ImageRecord* got = c.InPlace ? ImageOf(view) : OpResultImage;
+            ASSERT_NE(got, nullptr);
+            // In place, only the region the turned box covers changes.
+            const int32_t x0 = c.InPlace ? OpRegion.Left : RotateBounds[0], y0 = c.InPlace ? OpRegion.Top : RotateBounds[2];
+            int wrong = 0;
+            for (int32_t y = 0; y < got->Height; y++)
+                for (int32_t x = 0; x < got->Width; x++) {
+                    uint32_t was = c.InPlace ? colour(x, y) : 0u, want = was;
+                    const bool inside = !c.InPlace || (x >= OpRegion.Left && x <= OpRegion.Right && y >= OpRegion.Top &&
+                                                       y <= OpRegion.Bottom);
+                    if (inside) want = rule.At(c.InPlace ? x : x + x0, c.InPlace ? y : y + y0, was, c.InPlace);
+                    if (At(got, x, y) != want && wrong++ < 3)
+                        ADD_FAILURE() << "angle " << c.Angle << " in place " << c.InPlace << " path "
+                                      << VectorPathName(path) << " at " << x << "," << y << ": " << std::hex
+                                      << At(got, x, y) << " not " << want;
+                }
+        }
+    VectorPathLimit = VECTOR_AVX512;
 }
 
 }   // namespace

@@ -3,18 +3,12 @@
 #include "tests/ops/testcatalogue.h"
 
 #include "catalogue/catalogue.h"
-#include "scene3d/raytrace.h"
-#include "scene3d/terrainops.h"
+#include "services/opids.h"
 
 const TestOpEntry Scene3dTestEntries[] = {
-    // Render Group
-    {3570, &LandscapeOpRow, nullptr},
-    {3570, &FlatMapOpRow, nullptr},
-    {3570, &ExfoliationOpRow, nullptr},
-    {3570, &EntrainmentOpRow, nullptr},
-    {3570, &CraterOpRow, nullptr},
-    {3570, nullptr, TextureRegister},
-    {3570, nullptr, BangRegister},
-    {3570, &RayTraceOpRow, nullptr},
+#define QV_TEST_ROW_ops(id, row, routine)
+#define QV_TEST_ROW_scene3d QV_TEST_ENTRY
+#define QV_TEST_ROW_scripting(id, row, routine)
+#include "tests/ops/floorentries.h"
     {0, nullptr, nullptr},
 };

@@ -2,11 +2,13 @@
 // link it, in the groups of the op bar.
 #include "tests/ops/testcatalogue.h"
 
-#include "scripting/scriptops.h"
+#include "catalogue/catalogue.h"
+#include "services/opids.h"
 
 const TestOpEntry ScriptingTestEntries[] = {
-    // Standard Group
-    {3180, nullptr, RegisterScriptOp},
-    {3180, nullptr, RegisterPluginOp},
+#define QV_TEST_ROW_ops(id, row, routine)
+#define QV_TEST_ROW_scene3d(id, row, routine)
+#define QV_TEST_ROW_scripting QV_TEST_ENTRY
+#include "tests/ops/floorentries.h"
     {0, nullptr, nullptr},
 };

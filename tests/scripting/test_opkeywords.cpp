@@ -27,6 +27,7 @@
 #include "scripting/scriptbindings.h"
 #include "scripting/scriptop.h"
 #include "scripting/scriptops.h"
+#include "tests/catalogue/catalogue_table.h"
 #include "display/displaysettings.h"
 #include "scripting/scriptsettings.h"
 #include "services/opids.h"
@@ -344,9 +345,18 @@ std::vector<FoundKeyword> RegisteredKeywords(int statements)
     return found;
 }
 
+// The keywords of the catalogue's operations (an operation added since carries its own).
+std::vector<FoundKeyword> CatalogueKeywords(int statements)
+{
+    std::vector<FoundKeyword> found;
+    for (const FoundKeyword& k : RegisteredKeywords(statements))
+        if (CatalogueListsOp(k.OpId)) found.push_back(k);
+    return found;
+}
+
 TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
 {
-    ASSERT_EQ(RegisteredKeywords(0).size(), sizeof KeywordList / sizeof KeywordList[0]);
+    ASSERT_EQ(CatalogueKeywords(0).size(), sizeof KeywordList / sizeof KeywordList[0]);
     for (const ListedKeyword& listed : KeywordList) {
         SCOPED_TRACE(listed.Keyword);
         int32_t op = 0;
@@ -402,9 +412,9 @@ TEST_F(OpKeywordTest, TableMatchesTheKeywordListAndTheRegistry)
     }
 }
 
-// The function list and the statement table name the keywords that the operations carry, and
-// no other: a row of the list that names no operation's keyword runs nothing, and a keyword
-// that no row names cannot be called.
+// The function list and the statement table name the keywords that the catalogue's operations
+// carry, and no other: a row of the list that names no operation's keyword runs nothing. Every
+// keyword an operation carries is found, those of an operation added since too, as itself.
 TEST_F(OpKeywordTest, TheFunctionListAndStatementsNameTheOperationsKeywords)
 {
     std::vector<std::string> listed, statements;
@@ -413,20 +423,62 @@ TEST_F(OpKeywordTest, TheFunctionListAndStatementsNameTheOperationsKeywords)
     for (const ScriptStatementRow& s : ScriptStatementTable)
         if (s.Handler == OpKeywordStatement) statements.push_back(s.Keyword);
     std::vector<std::string> carried, carriedStatements;
-    for (const FoundKeyword& k : RegisteredKeywords(0)) {
-        carried.push_back(k.Row->Keyword);
-        const ScriptFunctionEntry* f = FindScriptFunction(k.Row->Keyword);
-        ASSERT_NE(f, nullptr) << k.Row->Keyword;
-        EXPECT_EQ(f->Handler, OpKeywordFunction) << k.Row->Keyword;
-    }
-    for (const FoundKeyword& k : RegisteredKeywords(1)) carriedStatements.push_back(k.Row->Keyword);
+    for (const FoundKeyword& k : CatalogueKeywords(0)) carried.push_back(k.Row->Keyword);
+    for (const FoundKeyword& k : CatalogueKeywords(1)) carriedStatements.push_back(k.Row->Keyword);
     std::sort(listed.begin(), listed.end());
     std::sort(carried.begin(), carried.end());
     std::sort(statements.begin(), statements.end());
     std::sort(carriedStatements.begin(), carriedStatements.end());
     EXPECT_EQ(listed, carried);
     EXPECT_EQ(statements, carriedStatements);
-    EXPECT_EQ(carriedStatements.size(), 10u);
+    for (const FoundKeyword& k : RegisteredKeywords(0)) {
+        const ScriptFunctionEntry* f = FindScriptFunction(k.Row->Keyword);
+        ASSERT_NE(f, nullptr) << k.Row->Keyword;
+        EXPECT_STREQ(f->Name, k.Row->Keyword);
+        EXPECT_EQ(f->Handler, OpKeywordFunction) << k.Row->Keyword;
+    }
+    for (const FoundKeyword& k : RegisteredKeywords(1)) {
+        char word[SCRIPT_TEXT_SIZE];
+        snprintf(word, sizeof word, "%s", k.Row->Keyword);
+        int32_t index = -1;
+        EXPECT_EQ(FindStatement(word, &index), -1) << k.Row->Keyword;
+        const ScriptStatementRow* s = ScriptStatementAt(index);
+        ASSERT_NE(s, nullptr) << k.Row->Keyword;
+        EXPECT_STREQ(s->Keyword, k.Row->Keyword) << "a statement before it begins the keyword";
+        EXPECT_EQ(s->Handler, OpKeywordStatement) << k.Row->Keyword;
+    }
+}
+
+// An operation added with keywords that neither table names: its function keyword stores its
+// argument and runs it, its statement runs it, and a word that only begins like neither stays
+// unknown.
+TEST_F(OpKeywordTest, TheKeywordsOfAnAddedOperationAreCalledByTheirNames)
+{
+    static int32_t slot;
+    static const OpRowSpec rows[] = {{&slot, nullptr, 10450, PARAM_INT, 0, 5, 0, 5, 0, ""}};
+    static const OpKeywordSpec keywords[] = {
+        {"ZZNEGATE", 1, 1, {KwInt(0)}},
+        {"ZZSOLAR", OP_KEYWORD_STATEMENT, 1, {}},
+    };
+    const int32_t index = FindOpIndex(OP_NEGATIVE);
+    const OperationDescriptor saved = OpTable[index];
+    OpSpec added = {OP_NEGATIVE, "", 0, {}, {}, rows, keywords};
+    RegisterOp(index, saved.GroupId, added);
+    slot = 0;
+    RanOps.clear();
+    EXPECT_EQ(RunProgram("10 X = ZZNEGATE(4)\n20 ZZSOLAR\n30 X = ZZNEGATE(2)\n"), "");
+    EXPECT_EQ(slot, 2);
+    EXPECT_EQ(RanOps, (std::vector<int32_t>{OP_NEGATIVE, OP_NEGATIVE, OP_NEGATIVE}));
+    EXPECT_EQ(FindScriptFunction("ZZNEGAT"), nullptr);
+    char word[] = "ZZSOLA";
+    int32_t statement = 0;
+    EXPECT_EQ(FindStatement(word, &statement), 0);
+    EXPECT_EQ(statement, -1);
+    OpTable[index] = saved;
+    // Without the operation the names are gone again.
+    EXPECT_EQ(FindScriptFunction("ZZNEGATE"), nullptr);
+    char again[] = "ZZSOLAR";
+    EXPECT_EQ(FindStatement(again, &statement), 0);
 }
 
 // With a registry of stand-in operations whose rows point at our own slots, every keyword
@@ -449,7 +501,7 @@ TEST_F(OpKeywordTest, EveryKeywordStoresIntoItsRowsAndRunsItsOperation)
             used++;
         }
         memset(slots, 0, sizeof slots);
-        OpSpec fake = {k.OpId, "", 0, {}, {}, rows, used};
+        OpSpec fake = {k.OpId, "", 0, {}, {}, {rows, used}};
         fake.Keywords.Rows = real->Keywords;
         fake.Keywords.Count = real->KeywordCount;
         int32_t index = FindOpIndex(k.OpId);
@@ -633,8 +685,8 @@ TEST_F(OpKeywordRunTest, ARunLeavesOneUndoLevelThatRestoresTheImage)
 
 TEST_F(OpKeywordRunTest, ARefusedOrFailedOperationKeepsTheScriptsLevel)
 {
-    const OpSpec refusing = {3182, "", 0, {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
-    const OpSpec failing = {3181, "", 0, {nullptr, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    const OpSpec refusing = {3182, "", 0, {RefuseSetup, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr};
+    const OpSpec failing = {3181, "", 0, {nullptr, nullptr, ApplyWholeImage, FailWorker, nullptr, nullptr, nullptr}, {}, nullptr};
     Substitute(refusing);
     Substitute(failing);
     CurrentOpId = 3124;
@@ -666,7 +718,7 @@ int KeepWorker(uint8_t*, uint8_t*)
 // of the closed one's fields come back empty, and the script goes on.
 TEST_F(OpKeywordRunTest, AStepThatClosesAnImageLeavesNoFreedRecordBehind)
 {
-    const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr, 0};
+    const OpSpec closing = {3182, "", 0, {CloseImageSetup, nullptr, ApplyWholeImage, KeepWorker, nullptr, nullptr, nullptr}, {}, nullptr};
     Substitute(closing);
     ImageRecord* second = ImageOf(MakeView(8, 6, [](int32_t, int32_t) { return 0xFF102030u; }));
     // both open, as the views' pictures are in the program

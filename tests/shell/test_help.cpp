@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "opframework/opregistry.h"
+#include "opframework/opstrings.h"
+#include "ops/starttables.h"
 #include "shell/shellsettings.h"
 #include "tests/testutil.h"
 
@@ -107,6 +110,31 @@ TEST_F(HelpTest, KeysFindTheirTopicsWithoutRegardToCase)
     for (const char* missing : {"Stop Sequence", "Eject Film", "blur ", "", "Keystrokes"})
         EXPECT_EQ(HelpTopicOf(missing), nullptr) << missing;
     EXPECT_EQ(HelpTopicOf(nullptr), nullptr);
+}
+
+// Every registered operation has a page: one the table does not name (Enhance, and any added
+// since) opens the page its name makes by the table's rule, whatever the case of the name.
+TEST_F(HelpTest, AnOperationTheTableDoesNotNameHasThePageOfItsName)
+{
+    ASSERT_EQ(InitGlobalTables(), 0);
+    EXPECT_STREQ(HelpTopicOf("Enhance"), "f_op_enhance");
+    EXPECT_STREQ(HelpTopicOf("ENHANCE"), "f_op_enhance");
+    for (int32_t i = 0; i < OpCount; i++) {
+        const char* name = OpStringText(OpTable[i].OpId);
+        ASSERT_NE(name, nullptr) << OpTable[i].OpId;
+        const char* topic = HelpTopicOf(name);
+        ASSERT_NE(topic, nullptr) << name;
+        EXPECT_EQ(std::string(topic).rfind("f_op_", 0), 0u) << name;
+    }
+    Opened.clear();
+    EXPECT_EQ(ShowHelpTopicWith("enhance", RecordOpen), 0);
+    ASSERT_EQ(Opened.size(), 1u);
+    EXPECT_EQ(Opened[0], "html_docs\\f_op_enhance.html");
+    // Only a whole name: no page for a part of one or a name with more to it.
+    EXPECT_EQ(HelpTopicOf("Enhanc"), nullptr);
+    EXPECT_EQ(HelpTopicOf("Enhance "), nullptr);
+    FreeGlobalTables();
+    EXPECT_EQ(HelpTopicOf("Enhance"), nullptr);
 }
 
 TEST_F(HelpTest, PageOpensFromTheHelpFolder)

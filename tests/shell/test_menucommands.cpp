@@ -40,8 +40,10 @@ TEST_F(MenuCommandTest, BusyRulesRefuseWithTheirMessage)
         {42000, 78, 0},  {42500, 78, 0},
         {9898, 78, 0},   {613, 78, 86},   {901, 78, 86},   // Exit: see ExitWaitsOnlyForWorkUnderWay
         {124, 78, 0},    // executing an operation while one runs is refused as well
+        // a recent folder's item, as the load, save or preview it leads to
+        {40024, 78, 0},  {40032, 78, 0},  {40035, 78, 0},  {40043, 78, 0},  {40046, 78, 0},  {40054, 78, 0},
         // commands that start no work run at any time
-        {40024, 0, 0},   {40035, 0, 0},   {40046, 0, 0},   {40158, 0, 0},   {40055, 0, 0},
+        {40158, 0, 0},   {40055, 0, 0},
         {40208, 0, 0},   {40012, 0, 0},   {881, 0, 0},     {889, 0, 0},
         {40009, 0, 0},   {209, 0, 0},     {9493, 0, 0},    {612, 0, 0},     {116, 0, 0},
         {114, 0, 0},     {40211, 0, 0},   {40244, 0, 0},   {616, 0, 0},     {627, 0, 0},

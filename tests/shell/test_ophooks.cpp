@@ -51,7 +51,7 @@ int RecordingWorker(uint8_t*, uint8_t*)
 
 const OpSpec RecordingOp = {3186, "ColorDlg", 0,
                             {nullptr, nullptr, ApplyWholeImage, RecordingWorker, nullptr, nullptr, nullptr}, {},
-                            nullptr, 0};
+                            nullptr};
 
 class OpHooksTest : public RunTest {
 protected:

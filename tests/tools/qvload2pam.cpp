@@ -10,10 +10,8 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/displayhooks.h"
-#include "display/outputpalette.h"
 #include "imagefiles/loadimage.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
@@ -49,11 +47,12 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    ProgramHooksInstall();
-    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
-    OutputPaletteAlloc();
+    if (ProgramStartHeadless()) {
+        fprintf(stderr, "qvload2pam: the start-up tables cannot be made\n");
+        return 1;
+    }
     char path[QV_MAX_PATH];
     snprintf(path, sizeof path, "%s", argv[1]);
     ImageRecord* image = LoadImageFile(path);

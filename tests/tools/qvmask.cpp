@@ -21,12 +21,11 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "display/imagelist.h"
-#include "display/outputpalette.h"
 #include "display/viewhost.h"
 #include "imagefiles/loadimage.h"
 #include "opframework/opstate.h"
 #include "services/shellstate.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/ttengine.h"
 #include "tests/tools/vectorcheck.h"
 
@@ -102,12 +101,15 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    SettingsReset();   // the wand's and the shapes' start values, as the program starts
-    static char typed[TYPED_TEXT_SIZE];   // where a text area's Text line goes
-    TypedText = typed;
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
-    OutputPaletteAlloc();
+    // The wand's and the shapes' start values, as the program starts.
+    if (ProgramStartHeadless()) {
+        fprintf(stderr, "qvmask: the start-up tables cannot be made\n");
+        return 1;
+    }
+    static char typed[TYPED_TEXT_SIZE];   // where a text area's Text line goes
+    TypedText = typed;
     SelectionReset();
     int32_t feather = -1, grow = 0, shrink = 0;
     const char* trace = nullptr;

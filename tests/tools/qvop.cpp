@@ -25,17 +25,12 @@
 #include "display/viewhost.h"
 #include "opframework/applydrivers.h"
 #include "execution/execute.h"
-#include "opframework/lookuptables.h"
 #include "opframework/opregion.h"
 #include "opframework/opstate.h"
-#include "ops/colour/colormap.h"
-#include "ops/colour/colourops.h"
 #include "ops/generators/generatorops.h"
 #include "display/displaysettings.h"
 #include "opframework/runsettings.h"
-#include "ops/starttables.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/headless.h"
 #include "tests/tools/vectorcheck.h"
 
@@ -177,12 +172,10 @@ int main(int argc, char** argv)
     if (argc < 4) return Usage();
     int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
     HostReset();
-    ProgramHooksInstall();
-    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
     headless::InstallViewHost();
-    if (InitGlobalTables() || AllocHistogramTables() || HistogramsAlloc() || ColorMapCurvesAlloc()) {
+    if (ProgramStartHeadless()) {
         fprintf(stderr, "qvop: the start-up tables cannot be made\n");
         return 65;
     }

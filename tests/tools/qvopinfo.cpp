@@ -3,6 +3,7 @@
 //   op  <op id> <group id> <group name> <panel template> <flags> <name>
 //   row <caption id> <kind> <slider min> <slider max> <entry min> <entry max> <period> <caption>
 //   panel <a line of the op's panel controls, the caption line first>
+//   help <the stem of the op's help page>
 // (flags: s needs a source, w whole image, a alpha, m map capable, b needs a brush; "-" none).
 // The panels' dialog templates and the help pages are generated from it. Exits 1 when the
 // registry cannot be built.
@@ -13,8 +14,8 @@
 #include "opframework/opstrings.h"
 #include "services/globaltables.h"
 #include "ops/starttables.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/help.h"
+#include "shell/programstart.h"
 
 static const char* TextOf(int32_t id)
 {
@@ -24,9 +25,7 @@ static const char* TextOf(int32_t id)
 
 int main()
 {
-    ProgramHooksInstall();   // the catalogue the registry is built from
-    SettingsReset();   // the settings' start values, as the program starts
-    if (InitGlobalTables() != 0 || !OpTable) {
+    if (ProgramStartHeadless() != 0 || !OpTable) {
         fprintf(stderr, "qvopinfo: the registry could not be built\n");
         return 1;
     }
@@ -53,6 +52,8 @@ int main()
             printf("panel\t%.*s\n", length, line);
             line += end ? length + 1 : length;
         }
+        const char* topic = HelpTopicOf(TextOf(d.OpId));
+        printf("help\t%s\n", topic ? topic : "");
     }
     FreeGlobalTables();
     return 0;

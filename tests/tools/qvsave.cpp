@@ -10,11 +10,9 @@
 #include "core/image.h"
 #include "core/messages.h"
 #include "core/text.h"
-#include "display/outputpalette.h"
 #include "imagefiles/filesettings.h"
 #include "imagefiles/saveimage.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
@@ -78,11 +76,12 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    ProgramHooksInstall();
-    SettingsReset();   // the settings' start values, as the program starts
     Host.RunMessageDialog = PrintDialog;
     Host.MessageBox = PrintBox;
-    OutputPaletteAlloc();
+    if (ProgramStartHeadless()) {
+        fprintf(stderr, "qvsave: the start-up tables cannot be made\n");
+        return 1;
+    }
     ImageRecord* image = ReadPam(argv[1]);
     if (!image) {
         fprintf(stderr, "qvsave: cannot read %s\n", argv[1]);

@@ -6,7 +6,7 @@
 
 #include "core/host.h"
 #include "scripting/script.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/vectorcheck.h"
 
 static int Reported;
@@ -37,8 +37,11 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    SettingsReset();   // the settings' start values, as the program starts
     Host.MessageBox = PrintBox;
+    if (ProgramStartHeadless()) {
+        fprintf(stderr, "qvscript: the start-up tables cannot be made\n");
+        return 1;
+    }
     ScriptSeam.WriteOut = DropWrap;
     const char* vector[2] = {argv[0], argv[1]};
     RunScript(2, vector);

@@ -14,8 +14,7 @@
 #include "scene3d/raytrace.h"
 #include "scene3d/scenestore.h"
 #include "services/filmstate.h"
-#include "shell/programhooks.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/vectorcheck.h"
 
 static int PrintBox(const char* text, const char* caption, int)
@@ -34,9 +33,11 @@ int main(int argc, char** argv)
         return 2;
     }
     HostReset();
-    ProgramHooksInstall();
     Host.MessageBox = PrintBox;
-    SettingsReset();
+    if (ProgramStartHeadless()) {
+        fprintf(stderr, "qvtrace: the start-up tables cannot be made\n");
+        return 1;
+    }
     Scene3dReset();
     for (int i = 4; i + 1 < argc; i += 2) {
         if (!strcmp(argv[i], "--antialias")) RayTraceAntialias = atoi(argv[i + 1]);

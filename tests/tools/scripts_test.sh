@@ -3,7 +3,7 @@
 # both forms, the benchmark table made from Google Benchmark results (and the refusal of an
 # unknown QV_VECTORS that every script shares), and the floor check on a
 # tree of two floors where the lower one climbs in every form an include can take, in any file,
-# through comments and line splices.
+# through comments and line splices; and the check of the operations' files against the id list.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$(mktemp -d)
@@ -165,4 +165,31 @@ check "floors of a climbing tree" "$dir/want-floors" "$dir/got-floors"
 echo 'floors: 15 includes break the floors of tools/floors.list' >"$dir/want-floors-err"
 check "floors' count of a climbing tree" "$dir/want-floors-err" "$dir/got-floors-err"
 [ "$rc" = 1 ] || { echo "FAILED: floors of a climbing tree exit $rc"; fail=1; }
+# ---- operation files against the id list ----
+tree="$dir/opfiles"
+mkdir -p "$tree/services" "$tree/ops/colour" "$tree/scene3d" "$tree/scripting"
+cat >"$tree/services/opids.tbl" <<'TXT'
+QV_OP_GROUP(OPGROUP_PHOTO,              3550, "Photo Group")
+QV_OP_ID(OP_NEGATIVE,                   3115, ops,       NegativeOpRow,           "Negative")
+QV_OP_BY(OP_JITTER,                     3255, ops,       JitterRegister,          "Jitter")
+QV_OP_ID(OP_CRATER,                     3572, ops,       CraterOpRow,             "Crater")
+QV_OP_OTHER(OP_DISTORTION,              3199)
+TXT
+printf 'extern const OpSpec NegativeOpRow = {\n    OP_NEGATIVE, {"NegDlg"}};\n' >"$tree/ops/colour/negative.cpp"
+printf 'const OpSpec JitterOpRow = {\n    OP_JITTER};\nint JitterRegister(int32_t index, int32_t groupId)\n{\n    return 0;\n}\n' >"$tree/ops/colour/jitter.cpp"
+python3 "$root/tools/opfiles" "$tree" >"$dir/got-opfiles-clean" 2>&1 && rc=0 || rc=$?
+[ "$rc" = 0 ] || { echo "FAILED: opfiles of a listed tree exit $rc"; cat "$dir/got-opfiles-clean"; fail=1; }
+# A descriptor with an id the list does not register, one with no id of the list at all, and a
+# row whose floor is not its file's folder.
+printf 'static const char P[] = R"panel(caption "Sun Burn"\n)panel";\nextern const OpSpec SunBurnOpRow = {\n    // id, dialog\n    OP_SUN_BURN, {"SunDlg", P}};\n' >"$tree/ops/colour/sunburn.cpp"
+printf 'extern const OpSpec DistortOpRow = {\n    3199};\n' >"$tree/ops/colour/distort.cpp"
+printf 'extern const OpSpec CraterOpRow = {\n    OP_CRATER};\n' >"$tree/scene3d/crater.cpp"
+cat >"$dir/want-opfiles" <<'TXT'
+ops/colour/distort.cpp:1: the descriptor DistortOpRow is registered by no row of services/opids.tbl: add QV_OP_ID(OP_ITS_NAME, <id>, ops, DistortOpRow, "Its Name") there, under its group's QV_OP_GROUP row (OPGROUP_PHOTO) at the place of its op bar button
+ops/colour/sunburn.cpp:3: the descriptor SunBurnOpRow is registered by no row of services/opids.tbl: add QV_OP_ID(OP_SUN_BURN, <id>, ops, SunBurnOpRow, "Sun Burn") there, under its group's QV_OP_GROUP row (OPGROUP_PHOTO) at the place of its op bar button
+scene3d/crater.cpp:1: CraterOpRow is in scene3d/, but its row in services/opids.tbl names the floor ops: write scene3d there
+TXT
+python3 "$root/tools/opfiles" "$tree" >"$dir/got-opfiles" 2>&1 && rc=0 || rc=$?
+check "opfiles of a tree with unlisted descriptors" "$dir/want-opfiles" "$dir/got-opfiles"
+[ "$rc" = 1 ] || { echo "FAILED: opfiles of a tree with unlisted descriptors exit $rc"; fail=1; }
 exit $fail

@@ -14,10 +14,8 @@
 #include "core/host.h"
 #include "core/messages.h"
 #include "opframework/opregistry.h"
-#include "shell/programhooks.h"
-#include "ops/starttables.h"
 #include "services/filmstate.h"
-#include "shell/settingsfile.h"
+#include "shell/programstart.h"
 #include "tests/tools/vectorcheck.h"
 
 static int ShowDialog(int)
@@ -69,9 +67,7 @@ int main(int argc, char** argv)
     HostReset();
     Host.RunMessageDialog = ShowDialog;
     Host.MessageBox = ShowBox;
-    ProgramHooksInstall();
-    SettingsReset();
-    if (InitGlobalTables()) return 1;
+    if (ProgramStartHeadless()) return 1;
     if (TimeLineRead(argv[1])) return 1;
     int32_t levels = TimeLineLevelCount();
     printf("Frames %ld, levels %ld\n", (long)TimeLineModel.FrameCount, (long)levels);

@@ -23,6 +23,7 @@
 #include "imagefiles/filesettings.h"
 #include "ops/operationsettings.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 #include "ops/colour/win/colourwin.h"
 #include "services/win/appwin.h"
 #include "services/win/framehooks.h"
@@ -125,7 +126,7 @@ void DrawPaletteUsage(HWND dialog, int32_t control)
 
 void PaletteUsageHitTest(int32_t mode, int32_t x, int32_t y)
 {
-    if (!ReduceDialog) return;
+    if (!ReduceDialog || RefuseWhileSaving()) return;
     if (!ReduceGridKnown) {
         RECT r;
         GetWindowRect(GetDlgItem(ReduceDialog, RD_GRID), &r);
@@ -264,8 +265,25 @@ static void ReduceVScroll(HWND dialog, WPARAM wParam, HWND bar)
     DrawPaletteUsage(dialog, RD_GRID);
 }
 
+// A save under way reads the choices as it writes: they stay as they are until it ends, and
+// the controls show them so again.
+static int HeldBySave(HWND dialog)
+{
+    if (!RefuseWhileSaving()) return 0;
+    ReduceInit(dialog);
+    return 1;
+}
+
+// The buttons that change what an 8-bit save reads.
+static int ChangesOutputColours(int id)
+{
+    return (id >= RD_DEFAULT && id <= RD_EXISTING) || id == RD_EDIT || id == RD_LOCK || id == RD_ORDERED ||
+           id == RD_DIFFUSION || id == RD_LOAD;
+}
+
 static void ReduceCommand(HWND dialog, int id)
 {
+    if (ChangesOutputColours(id) && HeldBySave(dialog)) return;
     switch (id) {
     case RD_DEFAULT: ChooseColors = 0; break;
     case RD_GREY: ChooseColors = 1; break;
@@ -290,7 +308,14 @@ INT_PTR CALLBACK ReduceDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     int32_t x = (int16_t)LOWORD(lParam), y = (int16_t)HIWORD(lParam);
     switch (message) {
     case WM_INITDIALOG: ReduceInit(dialog); return TRUE;
-    case WM_HSCROLL: ReduceHScroll(dialog, wParam, (HWND)lParam); return TRUE;
+    case WM_HSCROLL:
+        // Said once, when the scroll ends.
+        if (SaveUnderWay()) {
+            if (LOWORD(wParam) == SB_ENDSCROLL) HeldBySave(dialog);
+            return TRUE;
+        }
+        ReduceHScroll(dialog, wParam, (HWND)lParam);
+        return TRUE;
     case WM_VSCROLL: ReduceVScroll(dialog, wParam, (HWND)lParam); return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: PaletteUsageHitTest(PALUSE_CLICK_LEFT, x, y); return TRUE;

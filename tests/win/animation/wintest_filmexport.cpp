@@ -349,9 +349,9 @@ static void CALLBACK CancelUnaskedExports(HWND, UINT, UINT_PTR, DWORD)
 }
 
 // The compression question is owned by the frame, which waits disabled behind it; an export
-// asked for meanwhile (a command can still arrive) is refused: another AVI by the exports with
-// message 86, a GIF by the frame with message 78, as every command that would change what a
-// save under way writes. Cancelling the
+// asked for meanwhile (a command can still arrive) is refused by the frame with message 78,
+// another AVI and a GIF alike, as every command that would change what a save under way reads
+// or write a film file beside it. Cancelling the
 // question leaves neither the file nor a temporary one and says nothing; the same export then
 // runs as asked. A file that cannot be put in place (one of the name held open by another
 // program) is said, the old file stays and no temporary file is left.
@@ -379,9 +379,8 @@ TEST_F(FilmExportProgramTest, AviQuestionHoldsTheFrameASecondExportIsRefusedAndF
     EXPECT_TRUE(ownedByFrame);
     EXPECT_FALSE(frameEnabled);
     EXPECT_TRUE(Unasked.empty()) << Unasked[0] << " came up while the first export ran";
-    const std::string refused = "Message 086|This cannot be done while an operation is in progress.",
-                      busy = "Message 078|This operation cannot be done while Q/v is Running or Paused.";
-    EXPECT_EQ(Notes, (std::vector<std::string>{refused, busy}));
+    const std::string busy = "Message 078|This operation cannot be done while Q/v is Running or Paused.";
+    EXPECT_EQ(Notes, (std::vector<std::string>{busy, busy}));
     EXPECT_FALSE(Exists(avi8));
     EXPECT_FALSE(Exists(temp));
 

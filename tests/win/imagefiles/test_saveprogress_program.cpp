@@ -3,7 +3,10 @@
 // frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
 // are refused with message 78 rather than waiting in silence) and the file holds the bytes of
 // a save without progress; Stop in the status bar ends the save, the old file stays as it was
-// and message 114 says so.
+// and message 114 says so. What the save reads cannot be changed while it writes: Change Image
+// Information (its menu item and F4), Output Color Reduction (its menu item, F5 and the buttons of
+// its window, open from before) and the film saves beside it are refused with message 78, and
+// the picture is as saved.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,15 +18,24 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/messages.h"
+#include "imagefiles/filesettings.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
+#include "display/viewhost.h"
+#include "display/views.h"
 #include "display/viewtable.h"
+#include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
+#include "layers/convert.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "services/progress.h"
+#include "services/recent.h"
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/bmpfixture.h"
+#include "tests/win/dialogdriver.h"
 #include "tests/win/dialogscript.h"
 #include "tests/win/keyinput.h"
 #include "tests/win/programrun.h"
@@ -277,6 +289,243 @@ TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
         EXPECT_EQ(ProgressStopRequested, 0);
         DeleteFileA(target.c_str());
     }
+}
+
+// "Ann Other" typed into Change Image Information's author box, a character at a time.
+void TypeAuthor(HWND dialog)
+{
+    HWND box = GetDlgItem(dialog, IDC_CHG_AUTHOR);
+    SetFocus(box);
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    for (const char* c = "Ann Other"; *c; c++) SendMessageA(box, WM_CHAR, (WPARAM)(uint8_t)*c, 0);
+}
+
+// Each Change Image Information that opens: the author typed, OK; the next one is answered too.
+int ChangeInfoShown;
+void AnswerChangeInfo(HWND dialog)
+{
+    ChangeInfoShown++;
+    WhenShown("Change Image Information", AnswerChangeInfo);
+    TypeAuthor(dialog);
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+}
+
+// The doors a user tries while the save writes, from the program's own loop, once: each one's
+// numbered messages, and whether the save was under way then.
+struct Doors {
+    bool Tried = false, WhileSaving = false;
+    std::vector<std::string> Said;   // "door: message"
+    HWND ReduceDialog = nullptr;
+} Tried;
+std::string Door;                    // the door being tried
+std::vector<std::string> Numbered;   // every numbered message, as "Message nnn"
+
+int RecordNumbered(int)
+{
+    Numbered.push_back(MsgBuf.Title);
+    if (!Door.empty()) Tried.Said.push_back(Door + ": " + MsgBuf.Title);
+    return 1;
+}
+
+void CALLBACK TryDoors(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (Tried.Tried || !Saving() || ViewCount < 1) return;
+    Tried.Tried = true;
+    Tried.WhileSaving = true;
+    HWND view = (HWND)ViewTable[0].Window;
+    const struct {
+        const char* Name;
+        int32_t Command;   // 0: the key
+        WPARAM Key;
+    } doors[] = {
+        {"Window > Change Image Info", 708, 0},  {"F4", 0, VK_F4},
+        {"File > Output Color Reduction", 6700, 0}, {"F5", 0, VK_F5},
+        {"Save filmstrip as FLIC", 3022, 0},     {"Save filmstrip as 8-bit AVI", 3024, 0},
+        {"Save filmstrip as 24-bit AVI", 3026, 0},
+        {"File > Load Image in a recent folder", 40024, 0},
+        {"File > Save Image As in a recent folder", 40035, 0},
+    };
+    for (const auto& d : doors) {
+        Door = d.Name;
+        if (d.Command)
+            SendMessageA(FrameWindow, WM_COMMAND, d.Command, 0);
+        else
+            programrun::Key(view, d.Key, 0);
+    }
+    Door = "Grey Scale in the Output Color Reduction window";
+    SendDlgItemMessageA(Tried.ReduceDialog, 6012, BM_CLICK, 0, 0);
+    Door = "Ordered in the Output Color Reduction window";
+    SendDlgItemMessageA(Tried.ReduceDialog, 6052, BM_CLICK, 0, 0);
+    Door.clear();
+    Tried.WhileSaving = Saving();
+}
+
+// The Output Color Reduction window opened first; during a PNG, a JPEG and a TIFF save each
+// door is tried once. Each says message 78 and changes nothing: the picture has no author and
+// is as saved, the output colours are those chosen before, and the window's buttons show them
+// so; the Load Image and Save Image As items of a recent folder leave the dialogs' folders.
+TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
+{
+    SendMessageA(FrameWindow, WM_COMMAND, 6700, 0);
+    RunFor(100);
+    HWND reduce = FindWindowExA(MdiClientWindow, nullptr, "reduceClass", nullptr);
+    if (!reduce) reduce = FindWindowExA(FrameWindow, nullptr, "reduceClass", nullptr);
+    ASSERT_NE(reduce, nullptr);
+    Tried = Doors{};
+    Tried.ReduceDialog = FindWindowExA(reduce, nullptr, MAKEINTATOM(32770), nullptr);
+    ASSERT_NE(Tried.ReduceDialog, nullptr);
+    const int32_t choose = ChooseColors, ordered = Ordered;
+    ASSERT_NE(choose, 1) << "Grey Scale is not the first choice";
+    ASSERT_EQ(ordered, 0) << "Error Diffusion is the first choice";
+    // The PNG writer and the JPEG and TIFF modules, one after the other.
+    const struct {
+        const char* Name;
+        const char* Identified;   // by ImageMagick
+    } saves[] = {{"big.png", "PNG 4000 3000"}, {"big.jpg", "JPEG 4000 3000"}, {"big.tif", "TIFF 4000 3000"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.Name);
+        const std::string target = Folder() + "\\" + save.Name;
+        const HWND reduceDialog = Tried.ReduceDialog;
+        Tried = Doors{};
+        Tried.ReduceDialog = reduceDialog;
+        // The recent folders' first is another than the dialogs start in.
+        snprintf(RecentFolders[0], QV_MAX_PATH, "%s", programrun::SettingsFolder());
+        const std::string imagePath = ImagePath, savePath = SavePath;
+        HostCallbacks kept = Host;
+        Host.RunMessageDialog = RecordNumbered;
+        Host.KeyDown = programrun::FakeKeyDown;
+        Numbered.clear();
+        // A Change Image Information that opens after all has the author typed and OK pressed.
+        ChangeInfoShown = 0;
+        WhenShown("Change Image Information", AnswerChangeInfo);
+        UINT_PTR doors = SetTimer(nullptr, 0, 60, TryDoors);
+        SaveAsTyped(target, {});
+        KillTimer(nullptr, doors);
+        if (DriveTimer) KillTimer(nullptr, DriveTimer);
+        DriveTimer = 0;
+        Host = kept;
+        Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+        ExpectScriptDone();
+
+        EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "the doors were not tried while the save ran";
+        const std::vector<std::string> expected = {
+            "Window > Change Image Info: Message 078",
+            "F4: Message 078",
+            "File > Output Color Reduction: Message 078",
+            "F5: Message 078",
+            "Save filmstrip as FLIC: Message 078",
+            "Save filmstrip as 8-bit AVI: Message 078",
+            "Save filmstrip as 24-bit AVI: Message 078",
+            "File > Load Image in a recent folder: Message 078",
+            "File > Save Image As in a recent folder: Message 078",
+            "Grey Scale in the Output Color Reduction window: Message 078",
+            "Ordered in the Output Color Reduction window: Message 078",
+        };
+        EXPECT_EQ(Tried.Said, expected);
+        EXPECT_EQ(ChangeInfoShown, 0) << "Change Image Information opened during the save";
+        ASSERT_EQ(ImageCount, 1);
+        EXPECT_STREQ(ImageList[0]->Author, "");
+        EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+        EXPECT_EQ(ChooseColors, choose);
+        EXPECT_EQ(Ordered, ordered);
+        EXPECT_EQ(ImagePath, imagePath) << "a refused load took the recent folder";
+        EXPECT_EQ(SavePath, savePath) << "a refused save took the recent folder";
+        EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6012), (UINT)BST_UNCHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(Tried.ReduceDialog, 6054), (UINT)BST_CHECKED);
+        EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                             std::string("identify -format '%m %w %h' pics/") + save.Name),
+                  save.Identified);
+        if (save.Name != saves[0].Name) DeleteFileA(target.c_str());
+    }
+
+    // Once the save has ended, Change Image Information opens again and its edit is a change.
+    ChangeInfoShown = 0;
+    WhenShown("Change Image Information", AnswerChangeInfo);
+    SendMessageA(FrameWindow, WM_COMMAND, 708, 0);
+    RunFor(100);
+    if (DriveTimer) KillTimer(nullptr, DriveTimer);
+    DriveTimer = 0;
+    EXPECT_EQ(ChangeInfoShown, 1);
+    EXPECT_STREQ(ImageList[0]->Author, "Ann Other");
+    EXPECT_EQ(ImageList[0]->ChangeCount, 1);
+}
+
+// Left in a layer's view, once, while the save writes.
+HWND LayerView;
+void CALLBACK TryLayerMove(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (Tried.Tried || !Saving()) return;
+    Tried.Tried = true;
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    Door = "Left in the layer's view";
+    programrun::Key(LayerView, VK_LEFT, 0);
+    Door.clear();
+    Tried.WhileSaving = Saving();
+}
+
+// A small picture made the one layer of a layered picture beside big.bmp. While big.bmp is
+// saved, Left in the layer's view (which moves a layer, so that the picture it makes changes)
+// says message 78 and leaves the layer where it was; once the save has ended, Left moves it.
+TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
+{
+    std::string small = Folder() + "\\small.png";
+    ASSERT_TRUE(programrun::WritePngFixture(small, 60, 40, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 4), (uint8_t)(y * 6), 50};
+    }));
+    ImageRecord* layer = LoadImageFile(&small[0]);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(ImageAddAndView(layer, 1), 0);
+    LayerView = (HWND)ViewTable[ViewCount - 1].Window;
+    ASSERT_NE(ConvertToLayered(layer), nullptr);
+    RunFor(100);
+    ASSERT_EQ(layer->IsLayer, 1);
+    const int32_t x0 = layer->OffsetX, y0 = layer->OffsetY;
+    const uint16_t changes = layer->ChangeCount;
+
+    Tried = Doors{};
+    HostCallbacks kept = Host;
+    Host.RunMessageDialog = RecordNumbered;
+    Host.KeyDown = programrun::FakeKeyDown;
+    UINT_PTR tries = SetTimer(nullptr, 0, 60, TryLayerMove);
+    // More than one picture: Save Image As asks which, and big.bmp is the first.
+    ScriptDialogs({DialogStep("Select Image to Save",
+                              [](HWND d) {
+                                  SendDlgItemMessageA(d, IDC_CHOICE_LIST, LB_SETCURSEL, 0, 0);
+                                  SendDlgItemMessageA(d, IDOK, BM_CLICK, 0, 0);
+                              },
+                              UpFor(300)),
+                   DialogStep("Save Image As...",
+                              [](HWND) {
+                                  TypeText(Target().c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300))});
+    SetForegroundWindow(FrameWindow);
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_SAVE_IMAGE_AS, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
+        const DialogScriptState& st = DialogScript();
+        if (st.Next >= st.Steps.size() && !IsProgressActive()) break;
+        programrun::Pump();
+        Sleep(10);
+    }
+    RunFor(300);
+    KillTimer(nullptr, tries);
+    Host = kept;
+    Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+    ExpectScriptDone();
+
+    EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "Left was not pressed while the save ran";
+    EXPECT_EQ(Tried.Said, std::vector<std::string>{"Left in the layer's view: Message 078"});
+    EXPECT_EQ(layer->OffsetX, x0);
+    EXPECT_EQ(layer->OffsetY, y0);
+    EXPECT_EQ(layer->ChangeCount, changes);
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    programrun::Key(LayerView, VK_LEFT, 0);
+    EXPECT_LT(layer->OffsetX, x0) << "Left did not move the layer after the save";
+    DeleteFileA(small.c_str());
 }
 
 }   // namespace

@@ -33,6 +33,7 @@
 #include "imagefiles/win/aviclient.h"
 #include "imagefiles/win/avi.h"
 #include "services/filmstate.h"
+#include "services/generationstate.h"
 #include "services/progress.h"
 #include "shell/settingsfile.h"
 #include "shell/win/shellwin.h"
@@ -314,6 +315,75 @@ TEST_F(AviTest, EveryFrameOfFfmpegFilesReadsAsFfmpegDecodesIt)
                     ImageDestroy(image);
                 }
         }
+}
+
+static void KeepPreview(void* panel, int failed, ImageRecord* image)
+{
+    ImageRecord** kept = (ImageRecord**)panel;
+    *kept = failed ? nullptr : image;
+    if (failed && image) ImageDestroy(image);
+}
+
+// ffmpeg's 8-bit film whose palette changes before every frame after the first, and a film of
+// ours whose palette changes before its first frame: each frame is read in the colours in
+// effect at it, with the index and without, through every door that reads a frame: the
+// loader with the frame chosen, the frame a time-line cell gives during a generation, and the
+// open dialog's preview (which shows the first frame).
+TEST_F(AviTest, AFilmWhosePaletteChangesReadsEachFrameInItsOwnColoursThroughEveryDoor)
+{
+    if (!ToolsPresent()) GTEST_SKIP() << "ffmpeg makes the film and decodes it";
+    ASSERT_EQ(RunUnix("/usr/bin/ffmpeg -y -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 12 "
+                      "-filter_complex 'split[a][b];[a]palettegen=stats_mode=single:max_colors=64[p];[b][p]"
+                      "paletteuse=new=1' -c:v rawvideo -pix_fmt pal8 palette.avi"),
+              0);
+    const int count = 12;
+    const size_t frameBytes = 64 * 48 * 3;
+    Bytes decoded = FfmpegFrames("palette.avi");
+    ASSERT_EQ(decoded.size(), count * frameBytes);
+    WriteFileBytes(Path("palettenoindex.avi"), avitree::WithoutIndex(ReadFileBytes(Folder + "palette.avi")));
+    for (const char* file : {"palette.avi", "palettenoindex.avi"})
+        for (int generating = 0; generating < 2; generating++)
+            for (int i = 0; i < count; i++) {
+                Messages.clear(), Boxes.clear();
+                VideoFrameAnswer = generating ? 0 : i;
+                SequenceGenerating = generating;
+                VideoFrame = generating ? i + 1 : 0;   // the cell's frame, 1-based
+                ImageRecord* image = LoadNamed(Path(file));
+                SequenceGenerating = 0;
+                VideoFrame = 0;
+                std::string what = std::string(file) + (generating ? ", a time-line cell's" : "") + " frame " +
+                                   std::to_string(i);
+                ASSERT_NE(image, nullptr) << what;
+                Bytes theirs(decoded.begin() + (long)(i * frameBytes), decoded.begin() + (long)((i + 1) * frameBytes));
+                EXPECT_EQ(Farthest(Rgb(image), theirs), 0) << what;
+                EXPECT_TRUE(Messages.empty() && Boxes.empty()) << what;
+                ImageDestroy(image);
+            }
+    // The preview of a film whose palette changes before its first frame.
+    avitree::Built film = avitree::PaletteFilm({avitree::PaletteChange(0, 1, {{200, 100, 50}}), {}});
+    WriteFileBytes(Path("firstchange.avi"), film.File);
+    ShowThumbs = 1, FastThumbs = 0, UseFThumbs = 1, ThumbOLan = 0;
+    ThumbPreviewShow = KeepPreview;
+    snprintf(LastFileFolder, sizeof LastFileFolder, "%s", Folder.c_str());
+    snprintf(LastFileName, sizeof LastFileName, "%s", "firstchange.avi");
+    ImageRecord* preview = nullptr;
+    MakeThumbnail(&preview);
+    ASSERT_NE(preview, nullptr);
+    // The thumbnail's middle: the picture's one colour (the thumbnail may frame it).
+    Bytes shown = Rgb(preview);
+    size_t middle = ((size_t)(preview->Height / 2) * preview->Width + preview->Width / 2) * 3;
+    ASSERT_GE(shown.size(), middle + 3);
+    EXPECT_EQ(Bytes(shown.begin() + (long)middle, shown.begin() + (long)middle + 3), Bytes({200, 100, 50}));
+    ImageDestroy(preview);
+    VideoFrameAnswer = 0;
+    ImageRecord* first = LoadNamed(Path("firstchange.avi"));
+    ASSERT_NE(first, nullptr);
+    Bytes want;
+    for (int k = 0; k < 8 * 6; k++) want.insert(want.end(), {200, 100, 50});
+    EXPECT_EQ(Rgb(first), want);
+    ImageDestroy(first);
+    EXPECT_TRUE(Messages.empty() && Boxes.empty());
+    ThumbCacheReset();
 }
 
 TEST_F(AviTest, CancelledChoiceAndFilesWithoutVideoGiveNothing)

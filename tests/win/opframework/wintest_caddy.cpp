@@ -151,7 +151,7 @@ protected:
         Host.RunMessageDialog = RecordDialog;
         Notes.clear();
         programrun::Pump();
-        ASSERT_EQ(OpCount, 149);
+        ASSERT_EQ(OpCount, OP_CATALOGUE_COUNT);
     }
     void TearDown() override
     {

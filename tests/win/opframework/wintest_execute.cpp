@@ -159,7 +159,7 @@ TEST_F(ExecuteProgramTest, ContrastFromTheMenuRunsByCtrlEAndUndoesByteForByte)
 
     // ---- Start with the PNG; the program's classes and a recording note box ----
     ASSERT_NO_FATAL_FAILURE(Launch(png));
-    ASSERT_EQ(OpCount, 149);
+    ASSERT_EQ(OpCount, OP_CATALOGUE_COUNT);
 
     // ---- Contrast from the Standard popup, then Ctrl+E ----
     SendMessageA(FrameWindow, WM_INITMENU, (WPARAM)GetMenu(FrameWindow), 0);

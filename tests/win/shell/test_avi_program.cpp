@@ -1,8 +1,8 @@
 // A newcomer's first AVI: the program started fresh on ffmpeg's file as ffmpeg writes it (raw
-// 24-bit, whose frames Wine's library answered with the first, and Cinepak), and "Select Video
-// Frame" answered on the keyboard over the frame it proposes: a number typed, Tab and OK
-// clicked, or a number typed and Enter at once. The view holds the frame asked for, as ffmpeg
-// decodes it.
+// 24-bit, whose frames Wine's library answered with the first, Cinepak, and 8-bit frames whose
+// palette changes from frame to frame), and "Select Video Frame" answered on the keyboard over
+// the frame it proposes: a number typed, Tab and OK clicked, or a number typed and Enter at
+// once. The view holds the frame asked for, as ffmpeg decodes it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +69,11 @@ TEST_F(AviProgramTest, TheFrameTypedIntoSelectVideoFrameIsTheFrameTheViewHolds)
     } codecs[] = {
         {"walk.avi", "-c:v rawvideo -pix_fmt bgr24", 0},
         {"walkcvid.avi", "-c:v cinepak", 12},
+        // A palette of each frame's own colours, changed before every frame after the first.
+        {"walkpal.avi",
+         "-filter_complex 'split[a][b];[a]palettegen=stats_mode=single:max_colors=64[p];[b][p]paletteuse=new=1' "
+         "-c:v rawvideo -pix_fmt pal8",
+         0},
     };
     struct Way {
         const char* Name;

@@ -6,7 +6,10 @@
 // nothing. Three changes, a resize in place (Extend with the Entire tool, SPercent with
 // Replace Image) and two
 // Undos leave two changes to ask about. A picture saved and then undone differs from its
-// file, and a redo brings it back to it.
+// file, and a redo brings it back to it. A picture made from another or from outside (a
+// clone by either menu, a copy at the view's size, a paste, a capture, the separations, a
+// frame taken from the filmstrip) holds what no file holds: Exit asks about it, whatever b
+// holds, and so do closing its view and Close Project.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,10 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "animation/animreset.h"
+#include "animation/animwindows.h"
+#include "animation/timeline.h"
+#include "animation/timelinegrid.h"
+#include "animation/win/animwin.h"
 #include "areas/win/areawin.h"
 #include "core/host.h"
 #include "core/image.h"
 #include "core/messages.h"
+#include "display/imagelist.h"
 #include "display/viewhost.h"
 #include "display/views.h"
 #include "display/viewtable.h"
@@ -41,6 +50,8 @@ const int Ctrl = 1 << HOSTKEY_CTRL, Shift = 1 << HOSTKEY_SHIFT;
 const int32_t SAVE_IMAGE = 118;
 const int32_t EXIT_COMMAND = 9898;
 const int32_t ENTIRE_TOOL = 9761;
+const int32_t CLONE_IMAGE = 107, SEPARATE_RGB = 40208, PRINTER_SEPARATIONS = 40209, CAPTURE = 108, CLOSE_PROJECT = 3050;
+const int32_t VIEW_DUPLICATE = 9891, VIEW_CLONE = 9887, VIEW_TO_FILMSTRIP = 9983, FILM_EXTRACT = 9713;
 
 std::vector<std::string> Notes;
 std::vector<std::string> AskedAbout;   // the pictures Exit asked to save, by name
@@ -64,7 +75,8 @@ int ReplaceFile(const char*)
 
 int AnswerNo(int dialog)
 {
-    if (dialog == VIEWDLG_ASK_SAVE && AskSaveImage) AskedAbout.push_back(AskSaveImage->Name);
+    if ((dialog == VIEWDLG_ASK_SAVE || dialog == VIEWDLG_ASK_SAVE_PROJECT) && AskSaveImage)
+        AskedAbout.push_back(AskSaveImage->Name);
     AskSaveResult = 0;
     return 0;
 }
@@ -89,6 +101,63 @@ void ClickButton(HWND dialog, int id)
     SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
 }
 
+// Another program's picture on the clipboard: a packed 24-bit bitmap of 8 x 6 pixels.
+bool PutBitmapOnClipboard()
+{
+    const int32_t w = 8, h = 6, stride = 24;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * h);
+    if (!block) return false;
+    BITMAPINFOHEADER* header = (BITMAPINFOHEADER*)GlobalLock(block);
+    *header = {};
+    header->biSize = sizeof *header;
+    header->biWidth = w;
+    header->biHeight = h;
+    header->biPlanes = 1;
+    header->biBitCount = 24;
+    header->biCompression = BI_RGB;
+    uint8_t* rows = (uint8_t*)(header + 1);
+    for (int32_t i = 0; i < stride * h; i++) rows[i] = (uint8_t)(i * 7);
+    GlobalUnlock(block);
+    if (!OpenClipboard(FrameWindow)) return false;
+    EmptyClipboard();
+    bool put = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    return put;
+}
+
+// A soft button of a window pressed and released as a user clicks it.
+void ClickSoftButton(HWND window, int32_t id)
+{
+    InvalidateRect(window, nullptr, TRUE);   // its buttons are made by its paint
+    UpdateWindow(window);
+    int32_t row = SoftButtonRowOf(window, id);
+    ASSERT_GE(row, 0) << id;
+    LPARAM at = MAKELPARAM((SoftButtons.bx1[row] + SoftButtons.bx2[row]) / 2, (SoftButtons.by1[row] + SoftButtons.by2[row]) / 2);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(window, WM_LBUTTONUP, 0, at);
+    Pump();
+}
+
+// The names asked about against those expected, where an expected name ending in '*' stands
+// for every name it begins.
+bool SameNames(const std::vector<std::string>& asked, const std::vector<std::string>& expected)
+{
+    if (asked.size() != expected.size()) return false;
+    for (size_t i = 0; i < asked.size(); i++) {
+        const std::string& e = expected[i];
+        bool prefix = !e.empty() && e.back() == '*';
+        if (prefix ? asked[i].compare(0, e.size() - 1, e, 0, e.size() - 1) != 0 : asked[i] != e) return false;
+    }
+    return true;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return "{" + s + "}";
+}
+
 class ChangesProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(programrun::StartSuite("qvchanges")); }
@@ -97,6 +166,8 @@ protected:
     {
         Host = KeptHost;
         ViewHost.RunDialog = KeptViewDialog;
+        if (TimeLineWindow) TimeLineClose();
+        TimeLineChanged = 0;
         if (FrameWindow && IsWindow(FrameWindow) && MdiClientWindow) {
             ShutdownInProgress = 1;
             for (auto& q : ExitQuestions) q = [] { return 0; };
@@ -264,4 +335,122 @@ TEST_F(ChangesProgramTest, APictureUndoneAfterItsSaveDiffersFromItsFile)
         EXPECT_EQ(Exit(), c.Asked ? std::vector<std::string>{"b.png"} : std::vector<std::string>{});
         TearDown();
     }
+}
+
+// Each door that makes a picture from b or from outside, b itself left as its file holds it
+// (changed and undone where the door took the change along): File > Exit asks about the made
+// picture alone, and about the separations' layered picture once.
+TEST_F(ChangesProgramTest, APictureMadeFromAnotherIsAskedAboutAtExit)
+{
+    const struct {
+        const char* What;
+        std::function<void(HWND)> Make;   // in b's view
+        std::vector<std::string> Asked;
+    } doors[] = {
+        {"a changed b cloned from its view's menu, b undone",
+         [](HWND v) {
+             // Negative: the operation an earlier start left current may change nothing.
+             SendMessageA(FrameWindow, WM_COMMAND, OP_NEGATIVE, 0);
+             Pump();
+             programrun::Key(v, 'E', Ctrl);
+             SendMessageA(v, WM_SYSCOMMAND, VIEW_CLONE, 0);
+             Pump();
+             programrun::Key(v, 'U', Ctrl);
+         },
+         {"b.png[clone]"}},
+        {"Edit > Clone Image", [](HWND) { SendMessageA(FrameWindow, WM_COMMAND, CLONE_IMAGE, 0); }, {"b.png[clone]"}},
+        {"Dup @ View Size", [](HWND v) { SendMessageA(v, WM_SYSCOMMAND, VIEW_DUPLICATE, 0); }, {"rescale_*"}},
+        {"Ctrl+V of another program's picture",
+         [](HWND v) {
+             ASSERT_TRUE(PutBitmapOnClipboard());
+             programrun::Key(v, 'V', Ctrl);
+         },
+         {"Glue_*"}},
+        {"a screen capture to memory",
+         [](HWND) {
+             WhenShown("Screen Capture Control", [](HWND d) {
+                 CheckRadioButton(d, IDC_CAP_MEMORY, IDC_CAP_FILE, IDC_CAP_MEMORY);
+                 SendMessageA(d, WM_COMMAND, IDC_CAP_NOW, 0);
+             });
+             SendMessageA(FrameWindow, WM_COMMAND, CAPTURE, 0);
+             programrun::RunFor(2600);   // the capture waits its delay, two seconds at first
+         },
+         {"Capture_*"}},
+        {"Separate into RGB layers", [](HWND) { SendMessageA(FrameWindow, WM_COMMAND, SEPARATE_RGB, 0); }, {"RGB_b.png"}},
+        {"printer separations, CMY",
+         [](HWND) {
+             WhenShown("Printer Color Separations", [](HWND d) { PostMessageA(d, WM_COMMAND, IDC_PSEPS_CMY, 0); });
+             SendMessageA(FrameWindow, WM_COMMAND, PRINTER_SEPARATIONS, 0);
+         },
+         {"C_b.png", "M_b.png", "Y_b.png"}},
+        {"the filmstrip's Extract Frame",
+         [](HWND v) {
+             SendMessageA(v, WM_SYSCOMMAND, VIEW_TO_FILMSTRIP, 0);
+             Pump();
+             ASSERT_NE(FilmWindow, nullptr);
+             ClickSoftButton((HWND)FilmWindow, FILM_EXTRACT);
+         },
+         {"Frame *"}},
+    };
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.What);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(d.Make(View));
+        Pump();
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        EXPECT_EQ(Image->ChangeCount, 0) << "b as its file holds it";
+        EXPECT_GT(ImageCount, 1) << "nothing made";
+        const std::vector<std::string> asked = Exit();
+        EXPECT_TRUE(SameNames(asked, d.Asked)) << "asked about " << Joined(asked) << ", not " << Joined(d.Asked);
+        TearDown();
+    }
+}
+
+// A clone of b, b unchanged: closing the clone's view asks about it, and so does Close Project.
+TEST_F(ChangesProgramTest, ACloneIsAskedAboutWhenItsViewClosesAndAtCloseProject)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    SendMessageA(View, WM_SYSCOMMAND, VIEW_CLONE, 0);
+    Pump();
+    ASSERT_EQ(ViewCount, 2);
+    HWND cloneView = (HWND)ViewTable[1].Window;
+    AskedAbout.clear();
+    SendMessageA(cloneView, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(AskedAbout, std::vector<std::string>{"b.png[clone]"}) << "closing the clone's view";
+    EXPECT_EQ(ViewCount, 1);
+
+    SendMessageA(FrameWindow, WM_COMMAND, CLONE_IMAGE, 0);
+    Pump();
+    AskedAbout.clear();
+    SendMessageA(FrameWindow, WM_COMMAND, CLOSE_PROJECT, 0);
+    Pump();
+    EXPECT_EQ(AskedAbout, std::vector<std::string>{"b.png[clone]"}) << "Close Project";
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    EXPECT_EQ(ImageCount, 0);
+}
+
+// A time line of one frame holding Clone Action Image as Source, generated on b: the clone it
+// leaves is asked about at Exit, b is not.
+TEST_F(ChangesProgramTest, TheTimeLinesCloneOfTheActionImageIsAskedAboutAtExit)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    TimeLineModel.FrameCount = 1;
+    FrameCountChanged();
+    SendMessageA(FrameWindow, WM_COMMAND, 209, 0);   // TimeLine > Show TimeLine...
+    Pump();
+    ASSERT_NE(TimeLineWindow, nullptr);
+    ASSERT_EQ(TimeLineDropItem(OP_CLONE_ACTION_AS_SOURCE, TimeLineLayout.LabelWidth + TimeLineCellWidth() / 2,
+                               TimeLineCellHeight() / 2, 0),
+              0);
+    ASSERT_EQ(TimeLineLevelCount(), 1);
+    TimeLineModel.FirstFrame = TimeLineModel.LastFrame = 1;
+    programrun::ClickInto(View);
+    SendMessageA(FrameWindow, WM_COMMAND, 201, 0);   // TimeLine > Generate
+    Pump();
+    EXPECT_TRUE(Notes.empty()) << Notes[0];
+    ASSERT_EQ(ImageCount, 2) << "no clone made";
+    EXPECT_EQ(Image->ChangeCount, 0);
+    EXPECT_EQ(Exit(), std::vector<std::string>{"b.png[clone]"});
+    AnimationReset();
 }
