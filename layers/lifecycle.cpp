@@ -52,7 +52,8 @@ static void DestroyUnlisted(ImageRecord* image)
     ImageDestroy(image);
 }
 
-// Rule 4: a layer with a view lives on detached; one without goes with its master.
+// Rule 4: a layer with a view lives on detached; one without goes with its master. A layer
+// that lives on as a picture of its own is one that no file holds: it counts as changed.
 static void ReleaseLayers(ImageRecord* master)
 {
     ListHeader* list = master->Layers;
@@ -64,7 +65,10 @@ static void ReleaseLayers(ImageRecord* master)
         ListRemoveNode(node);
         if (layer && layer->Master == master) {
             ForgetMaster(layer);
-            if (!LayerHasView(layer)) DestroyUnlisted(layer);
+            if (!LayerHasView(layer))
+                DestroyUnlisted(layer);
+            else
+                ImageMarkUnsaved(layer);
         }
         node = next;
     }
@@ -89,6 +93,7 @@ int LayerViewClosing(ImageRecord* image)
 int LayerDetach(ImageRecord* master, ImageRecord* layer)
 {
     if (DetachRecord(master, layer)) return 1;
+    ImageMarkUnsaved(layer);
     if (ImageListIndexOf(layer) < 0)
         ImageAddAndView(layer, 1);
     else if (!LayerHasView(layer))

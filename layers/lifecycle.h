@@ -29,8 +29,9 @@ void LayerImageDestroyed(ImageRecord* image);
 // from the image list, no destruction); 0: close as for any image.
 int LayerViewClosing(ImageRecord* image);
 
-// Takes the layer out of the master's list; it becomes an ordinary image, and one without a
-// view is shown so that it can be seen and closed. 0 done; 1 not a layer of that master.
+// Takes the layer out of the master's list; it becomes an ordinary image, counted as changed
+// (no file holds it as a picture of its own), and one without a view is shown so that it can
+// be seen and closed. 0 done; 1 not a layer of that master.
 int LayerDetach(ImageRecord* master, ImageRecord* layer);
 
 // Detaches the layer and closes its views; a layer without views is destroyed at once.

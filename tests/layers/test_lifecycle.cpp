@@ -98,6 +98,7 @@ TEST_F(LifecycleTest, DestroyingAMasterDetachesShownLayersAndTakesTheOthersAlong
     ASSERT_EQ(ImageCount, 1);
     EXPECT_EQ(ImageList[0], t.Shown);
     EXPECT_EQ(t.Shown->IsLayer, 0);
+    EXPECT_NE(t.Shown->ChangeCount, 0) << "the layer that lives on is a picture that no file holds";
     EXPECT_EQ(t.Shown->Master, nullptr);
     EXPECT_EQ(PixelAt(t.Shown, 3, 3), Rgba(0, 0, 200, 255)) << "the detached image keeps its pixels";
     EXPECT_EQ(LayerViewClosing(t.Shown), 0);
@@ -140,9 +141,11 @@ TEST_F(LifecycleTest, ClosingTheLayersThenTheMasterLeavesNothingBehind)
 TEST_F(LifecycleTest, DetachKeepsTheImageAndTheMasterForgetsIt)
 {
     ThreeLayers t = MakeThreeLayers();
+    t.Hidden->ChangeCount = 0;
     EXPECT_EQ(LayerDetach(t.Master, t.Hidden), 0);
     EXPECT_EQ(LayerDetach(t.Master, t.Hidden), 1) << "no longer a layer of that master";
     EXPECT_EQ(t.Hidden->IsLayer, 0);
+    EXPECT_NE(t.Hidden->ChangeCount, 0) << "a picture of its own that no file holds";
     EXPECT_EQ(t.Hidden->Master, nullptr);
     EXPECT_EQ(ListCount(t.Master->Layers), 2);
     EXPECT_GE(ImageListIndexOf(t.Hidden), 0);

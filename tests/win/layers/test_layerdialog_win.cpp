@@ -1,7 +1,8 @@
 // The Layer Control dialog in the running program, driven by messages from a view's key L:
 // converting an atomic image, Create, Shadow, the two-row move, Nearer and Deeper at the
-// ends, the Opacity and Factor fields, renaming, attaching, the warp factor and Return in the
-// Mode list; the master's composite is checked by its pixels.
+// ends, the Opacity and Factor fields, renaming, attaching, the warp factor, a detached layer
+// counted as changed and Return in the Mode list; the master's composite is checked by its
+// pixels.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "layers/composite.h"
 #include "layers/effects.h"
 #include "layers/layerdialog.h"
+#include "layers/layerlist.h"
 #include "layers/layermodes.h"
 #include "layers/warp.h"
 #include "layers/win/layerdlg.h"
@@ -322,4 +324,31 @@ TEST_F(LayerDialogWinTest, ReturnInTheModeListKeepsTheDialogOpen)
     ExpectScriptDone();
     EXPECT_EQ(modeAfterReturn, modeWanted);
     EXPECT_TRUE(focusInModes);
+}
+
+// A layer that Detach makes a picture of its own, after the layered picture was saved, is one
+// that no file holds any more: Exit and Close ask about it by its change count.
+TEST_F(LayerDialogWinTest, DetachedLayerOfASavedPictureCountsAsChanged)
+{
+    ImageRecord* image = DiscImage("disc");
+    ASSERT_NE(image, nullptr);
+    ImageRecord* detached = nullptr;
+    ScriptDialogs({
+        {"Convert Atomic Image to Layered?", [](HWND d) { PostCommand(d, IDOK); }},
+        {"", [&](HWND d) {
+             Command(d, IDC_LAYER_CREATE);
+             LayersMarkUnchanged(LayerDialogMaster);   // as a save of the layered file leaves it
+             SelectRows(d, {1});
+             detached = LayerAtIndex(LayerDialogMaster, 1);
+             Command(d, IDC_LAYER_DETACH);
+             EXPECT_EQ(ListRows(d), std::vector<std::string>{"[L-1] disc"});
+             Command(d, IDOK);
+         }},
+    });
+    Key(ViewOf(image), 'L');
+    ExpectScriptDone();
+    ASSERT_NE(detached, nullptr);
+    EXPECT_EQ(detached->IsLayer, 0);
+    EXPECT_NE(detached->ChangeCount, 0) << "the detached picture would go at Exit without a question";
+    EXPECT_NE(ViewOf(detached), nullptr);
 }
