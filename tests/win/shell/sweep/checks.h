@@ -3,7 +3,94 @@
 #pragma once
 #include "tests/win/shell/sweep/fixture.h"
 
+#include "imagefiles/readers.h"
+#include "layers/layermodes.h"
+
 namespace sweep {
+
+// ---- Layered pictures: what counts for them, and what their files hold ----
+
+inline const ImageRecord* MasterOrSelf(const ImageRecord* image)
+{
+    return image && image->IsLayer && image->Master ? image->Master : image;
+}
+
+// The names of the records whose change count stands for the picture's: its layered picture's
+// master and every layer, as the item found them and as it left them. A picture attached as a
+// layer, or a layer detached, keeps the name it went by, so names alone do not tell its family.
+inline std::set<std::string> FamilyKeys(const ImageRecord* image, const std::vector<PictureState>& before)
+{
+    std::set<const ImageRecord*> family = {image};
+    const ImageRecord* master = MasterOrSelf(image);
+    std::vector<ImageRecord*> layers;
+    if (master && master->IsMaster) LayerList((ImageRecord*)master, &layers);
+    family.insert(master);
+    family.insert(layers.begin(), layers.end());
+    for (const PictureState& b : before)
+        if (b.Kind == 2 && (b.Record == image || std::find(b.Layers.begin(), b.Layers.end(), image) != b.Layers.end())) {
+            family.insert(b.Record);
+            family.insert(b.Layers.begin(), b.Layers.end());
+        }
+    std::set<std::string> keys;
+    for (const ImageRecord* r : family) {
+        auto known = PictureKeys().find(r);
+        if (known != PictureKeys().end()) keys.insert(known->second);
+    }
+    return keys;
+}
+
+// The layers of a master, each as a layered file keeps it: fields and pixels.
+inline std::vector<std::string> LayersAsKept(ImageRecord* master)
+{
+    std::vector<ImageRecord*> layers;
+    LayerList(master, &layers);
+    std::vector<std::string> out;
+    for (ImageRecord* l : layers) {
+        std::string fields = l ? LayerFieldsOf(master, {l}) : "";
+        out.push_back(fields.substr(fields.find('|') + 1) + " " + (l ? Digest(programrun::Pixels(l)) : ""));
+    }
+    return out;
+}
+
+// Whether the picture's layered picture, its counts cleared, is what the layered file its master
+// is named after holds, layer by layer: a save of it wrote that file.
+inline bool HeldByItsLayeredFile(const ImageRecord* image)
+{
+    ImageRecord* master = (ImageRecord*)MasterOrSelf(image);
+    if (!master || !master->IsMaster || master->ChangeCount) return false;
+    std::string name = Lower(master->Name);
+    if (name.size() < 5 || name.compare(name.size() - 4, 4, ".elf") != 0) return false;
+    std::vector<ImageRecord*> layers;
+    LayerList(master, &layers);
+    for (const ImageRecord* l : layers)
+        if (!l || l->ChangeCount) return false;
+    ImageRecord* read = ReadElfFileQuiet((ScratchFolder() + "\\" + master->Name).c_str());
+    bool same = read && LayersAsKept(read) == LayersAsKept(master);
+    if (read) ImageDestroy(read);
+    return same;
+}
+
+// Whether the picture is a plain one made layered and no more: its master holds one layer, the
+// picture itself, whole at (0, 0), visible, Normal at full opacity, uncounted, and its pixels
+// are what its PNG file holds. Such a picture shows its file as it is: nothing of it is lost
+// when it goes without a question, though the conversion set its layer fields.
+inline bool OneLayerShowingItsFile(const ImageRecord* image)
+{
+    ImageRecord* master = (ImageRecord*)MasterOrSelf(image);
+    std::vector<ImageRecord*> layers;
+    if (master && master->IsMaster) LayerList(master, &layers);
+    if (layers.size() != 1 || !layers[0] || master->ChangeCount) return false;
+    ImageRecord* l = layers[0];
+    size_t length = strlen(l->FileName);
+    if (l->ChangeCount || length < 4 || _stricmp(l->FileName + length - 4, ".png") != 0) return false;
+    if (l->OffsetX || l->OffsetY || l->TransferMode != LAYER_MODE_NORMAL || l->Flags != LayerVisible || l->Opacity != 100 ||
+        l->Factor != 100 || l->Width != master->Width || l->Height != master->Height)
+        return false;
+    ImageRecord* read = ReadPng(l->FileName);
+    bool same = read && read->Width == l->Width && read->Height == l->Height && programrun::Pixels(read) == programrun::Pixels(l);
+    if (read) ImageDestroy(read);
+    return same;
+}
 
 // NO_PICTURE when none changed; ACTIVE_PIXELS when only the active picture's pixels or
 // layers changed, in place and counted; else PICTURES (one went, came, grew or shrank).
@@ -43,7 +130,7 @@ inline int SweepProgramTest::CheckPictures(const SweepItem& item, int pass, cons
         // Undo and Redo work on the picture whose levels they take or put back, and count
         // each level one change less or more.
         bool undone = undo && HadLevels(b.Record) && a->ChangeCount != b.ChangeCount;
-        bool counted = CountRose(b, *a) || undone;
+        bool counted = CountRose(b, *a) || undone || HeldByItsLayeredFile(a->Record);
         other = other || a->Width != b.Width || a->Height != b.Height || !IsActivePicture(b.Record) || !counted;
         if (!IsActivePicture(b.Record) && !(undo && HadLevels(b.Record)) && item.Before.empty())
             Fail(item, pass, "changed \"" + b.Name + "\", which is neither the active picture nor a new one");
@@ -426,14 +513,23 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
                 e.first.compare(e.first.size() - 13, 13, ": ChangeCount") == 0 &&
                 atoi(e.second.c_str()) > (was.count(e.first) ? atoi(was.at(e.first).c_str()) : 0))
                 rose = true;
-        if (rose) continue;
+        ImageRecord* record = nullptr;
+        for (int32_t i = 0; i < ImageCount; i++)
+            if (ImageList[i] && PictureKey(ImageList[i]) == owner) record = ImageList[i];
+        // ... and so does one of a layer attached or detached by the item.
+        for (const std::string& key : record ? FamilyKeys(record, LastBefore) : std::set<std::string>()) {
+            auto n = now.find(key + ": ChangeCount"), w = was.find(key + ": ChangeCount");
+            if (n != now.end() && atoi(n->second.c_str()) > (w == was.end() ? 0 : atoi(w->second.c_str()))) rose = true;
+        }
+        if (rose || OneLayerShowingItsFile(record)) continue;
         // A save makes the file the picture: its count goes to 0 with the file written.
         std::string changed;
         for (const SnapshotChange& c : Differences(was, now))
             if (OwnerOf(c.Key) == owner && !Matches(c.Key.substr(owner.size() + 2), NotInTheFile))
                 changed += (changed.empty() ? "" : ", ") + c.Key.substr(owner.size() + 2);
         auto fileWas = was.find(owner + ": FileName"), fileNow = now.find(owner + ": FileName");
-        bool saved = b->second == "0" && fileWas != was.end() && fileNow != now.end() && fileWas->second != fileNow->second;
+        bool saved = (b->second == "0" && fileWas != was.end() && fileNow != now.end() && fileWas->second != fileNow->second) ||
+                     HeldByItsLayeredFile(record);
         if (!saved && !changed.empty())
             Fail(item, pass, "changed " + changed + " of " + owner + " without raising its change count (" + a->second + " before, " +
                                  b->second + " after)");
