@@ -1090,3 +1090,60 @@ TEST_F(FileDialogTest, EveryTypedNameIsTakenOrRefusedAndNoneEndsTheProgram)
             EXPECT_TRUE(Messages.empty());
         }
 }
+
+// A name of one of the system's devices (CON, NUL, PRN, COMn, ..., with any extension or letter
+// case, alone or in a path) names no file: every dialog refuses it at once with the
+// note of an invalid name and stays, where a save once asked to replace it and then failed.
+// Names that only begin like one are files. A name typed with dots or blanks at its end is the
+// file without them, as the system names it: a save adds no second extension after them.
+TEST_F(FileDialogTest, ADeviceNameIsRefusedAtOnceAndTrailingDotsAreDropped)
+{
+    WinHostInstall();
+    Host.RunMessageDialog = RecordDialog;
+    std::string start = Folder + "dev";
+    CreateDirectoryA(start.c_str(), nullptr);
+    struct Case {
+        std::wstring Typed;
+        std::string Path;   // the file taken; "" refused
+        std::string Name;
+        bool SavesOnly = false;   // a file not there yet, which only a save names
+    } cases[] = {
+        {L"con", "", ""},
+        {L"nul.png", "", ""},
+        {L"CON.bmp", "", ""},
+        {L"prn .bmp", "", ""},
+        {L"com1.txt", "", ""},
+        {Wide(start + "\\nul.bmp"), "", ""},
+        {L"con1.bmp", start + "\\con1.bmp", "con1"},
+        {L"s6.bmp.", start + "\\s6.bmp", "s6"},
+        {L"s7.bmp ", start + "\\s7.bmp", "s7"},
+        {L"new6.bmp.", start + "\\new6.bmp", "new6", true},
+        {L"new7.bmp ", start + "\\new7.bmp", "new7", true},
+    };
+    for (const Case& c : cases)
+        if (!c.Path.empty() && !c.SavesOnly)
+            CloseHandle(CreateFileA(c.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
+    for (const NameDialog& d : NameDialogs)
+        for (const Case& c : cases) {
+            if (c.SavesOnly && !IsSaveDialogTitle(d.Title)) continue;
+            const bool refused = c.Path.empty();
+            SCOPED_TRACE(std::string(d.Title) + " typed " + std::to_string(&c - cases));
+            SaveType = FILETYPE_BMP;
+            Messages.clear();
+            TypedNameResult seen = TypeNameIntoDialog(d, start, c.Typed, refused, false, refused);
+            EXPECT_EQ(seen.GuardTouched, 0u);
+            if (refused) {
+                EXPECT_EQ(seen.Rc, 1);
+                EXPECT_EQ(seen.BoxCaption, "Note!");
+                EXPECT_EQ(seen.BoxText, "A filename is invalid");
+                EXPECT_EQ(seen.Path, "start.bmp");
+            } else {
+                EXPECT_EQ(seen.Rc, 0);
+                EXPECT_EQ(Lower(seen.Path), Lower(c.Path));
+                EXPECT_EQ(seen.Name, c.Name);
+                EXPECT_EQ(seen.Extension, "bmp");
+            }
+            EXPECT_TRUE(Messages.empty()) << Messages[0];
+        }
+}
