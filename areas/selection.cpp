@@ -288,6 +288,20 @@ int SavePreviousMask(void)
     return 0;
 }
 
+// The mask before a new shape, which the shape combines with and Undo last selection brings
+// back: none when that mask stands for no area of the picture (the whole mask of a run with
+// no area drawn, or another picture's area).
+static void KeepPreviousArea(const ImageRecord* image)
+{
+    if (!NothingSelected(image)) {
+        SavePreviousMask();
+        return;
+    }
+    if (PreviousMask) MemFree(PreviousMask);
+    PreviousMask = nullptr;
+    PreviousMaskWidth = PreviousMaskHeight = 0;
+}
+
 // The previous mask resampled by nearest neighbour to the mask's size, replacing it. 0, or 1.
 static int PreviousMaskToMaskSize(void)
 {
@@ -450,7 +464,7 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     if (!BuildingAgain) ShapeBuiltWith = ToolsNow();
     // Built again, the shape combines with the mask it was first combined with, not with
     // the result: a Complement would otherwise take the overlap back in.
-    if (!BuildingAgain) SavePreviousMask();
+    if (!BuildingAgain) KeepPreviousArea(image);
     BoxFromMask = SelectionCombineCode != 0;
     MaskViewIndex = viewIndex;
     int32_t mode = AreaToolMode;

@@ -1,7 +1,9 @@
 // The Area Tools' modes for the next shape in the running program: a combine button, Exclude,
 // Color Key and the drawing switches pressed after an area was drawn change nothing that the
 // next run does inside it, from Ctrl+E under either working method or from the op bar under
-// Draw First; the next shape drawn takes the mode.
+// Draw First; the next shape drawn takes the mode. What comes before a picture's first area
+// (a run's mask that stands for none, another picture's area) is no area for the next shape
+// to combine with, nor for Area > Undo last selection to give back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,19 +109,25 @@ protected:
     std::string InFolder(const char* name) { return std::string(programrun::SettingsFolder()) + "\\" + name; }
     // b.png (200 x 150) on the command line under the settings given, the operation chosen
     // from the menu.
-    void Launch(const char* settings, int32_t opId)
+    void Launch(const char* settings, int32_t opId, bool withC = false)
     {
         ASSERT_TRUE(programrun::WritePngFixture(InFolder("b.png"), 200, 150, Photo));
-        ASSERT_EQ(programrun::Start("\"" + InFolder("b.png") + "\"", settings), 1);
+        ASSERT_TRUE(programrun::WritePngFixture(InFolder("c.png"), 100, 80, Photo));
+        std::string line = "\"" + InFolder("b.png") + "\"";
+        if (withC) line += " \"" + InFolder("c.png") + "\"";
+        ASSERT_EQ(programrun::Start(line, settings), 1);
         Pump();
         KeptHost = Host;
         Host.RunMessageDialog = RecordNumbered;
         Host.MessageBox = RecordBox;
         Host.KeyDown = programrun::FakeKeyDown;
         Notes.clear();
-        ASSERT_EQ(ViewCount, 1);
-        B = ViewTable[0].Image;
-        BView = (HWND)ViewTable[0].Window;
+        ASSERT_EQ(ViewCount, withC ? 2 : 1);
+        for (int32_t i = 0; i < ViewCount; i++) {
+            ImageRecord* image = ViewTable[i].Image;
+            (image->Width == 200 ? B : C) = image;
+            (image->Width == 200 ? BView : CView) = (HWND)ViewTable[i].Window;
+        }
         ClickInto(BView);
         SendMessageA(FrameWindow, WM_COMMAND, (WPARAM)opId, 0);
         Pump();
@@ -138,8 +146,8 @@ protected:
         Pump();
     }
     HostCallbacks KeptHost;
-    ImageRecord* B = nullptr;
-    HWND BView = nullptr;
+    ImageRecord *B = nullptr, *C = nullptr;
+    HWND BView = nullptr, CView = nullptr;
 };
 
 struct Door {
@@ -210,4 +218,81 @@ TEST_F(NextShapeTest, AModeForTheNextShapeChangesNothingUntilAShapeIsDrawn)
             EXPECT_TRUE(Notes.empty()) << Notes[0];
             TearDown();
         }
+}
+
+// "Area > Undo last selection" gives back the area drawn before the current one, and only
+// that: with one area ever drawn on the picture (after runs with none, which make a mask that
+// stands for no area, or after an area on another picture) there is none to give back, and
+// the area stays. Nor is a shape drawn then combined with such a mask: Union with a picture's
+// first area is that area. With two areas drawn it swaps them, and again back.
+TEST_F(NextShapeTest, UndoLastSelectionGivesBackOnlyAnAreaDrawnBefore)
+{
+    const int32_t UNDO_LAST_SELECTION = 608;
+    struct Case {
+        const char* What;
+        int RunFirst;        // Ctrl+E on b with no area drawn, and its Undo, before the area
+        int AreaOnCFirst;    // an area drawn on c before the one on b
+        int32_t Combine;     // the Area Tools button pressed before b's area, or 0
+        int Second;          // a second area drawn on b after the first
+    } cases[] = {
+        {"one area", 0, 0, 0, 0},
+        {"one area after a run with none", 1, 0, 0, 0},
+        {"one area after one on c", 0, 1, 0, 0},
+        {"Union with a run's mask", 1, 0, 9769, 0},
+        {"Complement with a run's mask", 1, 0, 9767, 0},
+        {"two areas", 1, 0, 0, 1},
+    };
+    const char* settings = "[LumQv]\nWorkMethod=1\nFeathering=0\n";
+    // The ellipse alone, as drawn on a fresh start.
+    ASSERT_NO_FATAL_FAILURE(Launch(settings, OP_NEGATIVE, true));
+    Drag(BView, 40, 30, 150, 120);
+    const std::vector<uint8_t> ellipse = AreaMask();
+    TearDown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_NO_FATAL_FAILURE(Launch(settings, OP_NEGATIVE, true));
+        if (c.RunFirst) {
+            programrun::Key(BView, 'E', Ctrl);
+            programrun::Key(BView, 'U', Ctrl);
+        }
+        if (c.AreaOnCFirst) {
+            ClickInto(CView);
+            Drag(CView, 10, 10, 60, 50);
+            ClickInto(BView);
+        }
+        const std::string b0 = programrun::Pixels(B);
+        if (c.Combine) ClickAreaButton(c.Combine);
+        Drag(BView, 40, 30, 150, 120);
+        if (c.Combine) ClickAreaButton(c.Combine);
+        const std::vector<uint8_t> first = AreaMask();
+        EXPECT_EQ(Differing(first, ellipse), 0) << "the picture's first area, as drawn";
+        std::vector<uint8_t> second;
+        if (c.Second) {
+            Drag(BView, 100, 20, 190, 140);
+            second = AreaMask();
+            ASSERT_GT(Differing(second, first), 1000);
+        }
+        SendMessageA(FrameWindow, WM_COMMAND, UNDO_LAST_SELECTION, 0);
+        Pump();
+        EXPECT_EQ(Differing(AreaMask(), first), 0) << "the area after Undo last selection";
+        if (c.Second) {
+            SendMessageA(FrameWindow, WM_COMMAND, UNDO_LAST_SELECTION, 0);
+            Pump();
+            EXPECT_EQ(Differing(AreaMask(), second), 0) << "pressed again";
+        }
+        // Ctrl+E then works inside the area the user sees.
+        programrun::Key(BView, 'E', Ctrl);
+        const std::vector<uint8_t> area = c.Second ? second : first;
+        int32_t changed = 0, outside = 0;
+        const std::string b1 = programrun::Pixels(B);
+        for (size_t i = 0; i < area.size(); i++) {
+            const bool differs = b1.compare(i * 4, 3, b0, i * 4, 3) != 0;
+            changed += differs;
+            outside += differs && area[i] == 0;
+        }
+        EXPECT_GT(changed, 1000);
+        EXPECT_EQ(outside, 0) << "pixels changed outside the area";
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        TearDown();
+    }
 }
