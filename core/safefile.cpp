@@ -106,10 +106,25 @@ int SafeFileOpen(SafeFile* file, const char* target)
     return file->Stream ? 0 : 1;
 }
 
+void SafeFileWriteFailed(SafeFile* file)
+{
+    if (!file->Failed) file->Cause = errno;
+    file->Failed = 1;
+}
+
+void WriteFailureDetail(char* out, size_t size, const char* path, int32_t cause)
+{
+    if (cause)
+        snprintf(out, size, "%s (%s)", path, strerror(cause));
+    else
+        snprintf(out, size, "%s", path);
+}
+
 int SafeFileWrite(SafeFile* file, const void* data, uint32_t size)
 {
     if (!file->Stream || file->Failed) return 1;
-    if (size && fwrite(data, 1, size, file->Stream) != size) file->Failed = 1;
+    errno = 0;
+    if (size && fwrite(data, 1, size, file->Stream) != size) SafeFileWriteFailed(file);
     return file->Failed;
 }
 
@@ -125,9 +140,12 @@ int SafeFileCommit(SafeFile* file)
 {
     if (!file->Stream) return 1;
     int rc = file->Failed;
-    if (fflush(file->Stream) != 0) rc = 1;
-    if (ferror(file->Stream)) rc = 1;
+    errno = 0;
+    if (fflush(file->Stream) != 0 || ferror(file->Stream)) rc = 1;
+    if (rc && !file->Cause) file->Cause = errno;
+    errno = 0;
     if (fclose(file->Stream) != 0) rc = 1;
+    if (rc && !file->Cause) file->Cause = errno;
     file->Stream = nullptr;
     if (rc == 0) rc = SafeFileReplace(file->Temp, file->Target);
     if (rc != 0) remove(file->Temp);

@@ -759,8 +759,9 @@ int WriteBmp(ImageRecord* image, const char* path, int32_t bits)
         if (rc == 0) rc = WriteRows(file.Stream, image, bits, rowBytes, index);
         if (rc == 0) rc = SafeFileCommit(&file);
         if (rc) {
-            if (rc == 1) ShowNumberedMessage2(26, 0, path);
+            // The unfinished file goes before the message shows.
             SafeFileAbort(&file);
+            if (rc == 1) ShowNumberedMessage2(26, 0, path);
         }
     }
     if (index) MemFree(index);

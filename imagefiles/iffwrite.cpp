@@ -34,11 +34,26 @@ static int SeekIffTo(FILE* stream, int64_t offset)
 #endif
 }
 
-// Shows the text and gives the writer's failure.
+// The first failure of a write, said once its unfinished file is gone: the words of a note,
+// or a numbered message.
+static const char* IffFailureText;
+static int32_t IffFailureNumber;
+
+// Keeps the text for the note and gives the writer's failure.
 static int WriteFailed(const char* text)
 {
-    ShowMessage(text, nullptr);
+    if (!IffFailureText && !IffFailureNumber) IffFailureText = text;
     return 1;
+}
+
+static void SayWriteFailure(void)
+{
+    if (IffFailureNumber)
+        ShowNumberedMessage(IffFailureNumber, 0);
+    else if (IffFailureText)
+        ShowMessage(IffFailureText, nullptr);
+    IffFailureText = nullptr;
+    IffFailureNumber = 0;
 }
 
 // ---- ByteRun1 ----
@@ -268,7 +283,7 @@ static int WriteBodyPixels(FILE* stream, ImageRecord* image, int32_t compress)
     uint8_t* packed = planes ? (uint8_t*)FileMemAlloc(rowBytes * 4 + 2, 12002) : nullptr;
     if (!packed) {
         if (planes) FileMemFree(planes);
-        ShowNumberedMessage(22, 0);
+        if (!IffFailureText && !IffFailureNumber) IffFailureNumber = 22;
         return 1;
     }
     BeginProgress("Writing IFF", image->Height, 5);
@@ -303,13 +318,18 @@ int WriteIff(ImageRecord* image, const char* path, int32_t trimForm, int32_t com
     // The header's 16-bit size fields cannot describe a larger image.
     if (WriterStart16(image, path, 1)) return 1;
     SafeFile file;
+    IffFailureText = nullptr;
+    IffFailureNumber = 0;
     if (SafeFileOpen(&file, path)) {
         ImageUnlock(image);
-        return WriteFailed("Unable to Create file.");
+        WriteFailed("Unable to Create file.");
+        SayWriteFailure();
+        return 1;
     }
     int rc = WriteIffForm(file.Stream, image, trimForm, compress);
     if (rc == 0 && SafeFileCommit(&file)) rc = WriteFailed("Problem writing file");
     if (rc) SafeFileAbort(&file);
     ImageUnlock(image);
+    SayWriteFailure();
     return rc;
 }

@@ -3,7 +3,8 @@
 // frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
 // are refused with message 78 rather than waiting in silence) and the file holds the bytes of
 // a save without progress; Stop in the status bar ends the save, the old file stays as it was
-// and message 114 says so.
+// and message 114 says so, the unfinished file gone by then. A save onto a full disk names the
+// file and the system's reason in message 26, in every writer, and leaves nothing behind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,20 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
         ShotWindow(FrameWindow, "saveprogress_frame");
         Seen.LastTick = GetTickCount();   // the picture's own wait is not the program's
     }
+}
+
+// ReadNote's step that also notes the files of the folder while the message shows.
+DialogStep ReadNoteAndFolder(NoteSeen* seen, std::set<std::string>* files, const std::string& folder)
+{
+    return DialogStep("Note !",
+                      [seen, files, folder](HWND d) {
+                          seen->Title = DialogText(d, IDC_MSG_TITLE);
+                          seen->Text = DialogText(d, IDC_MSG_TEXT);
+                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
+                          *files = FilesIn(folder);
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(200));
 }
 
 class SaveProgressProgramTest : public ::testing::Test {
@@ -258,9 +273,11 @@ TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
         Seen.StopAt = c.StopAt;
         Timer = SetTimer(nullptr, 0, 40, WatchTick);
         NoteSeen stopNote;
+        std::set<std::string> whileShown;
         SaveAsTyped(target, {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
-                             ReadNote(&stopNote)});
+                             ReadNoteAndFolder(&stopNote, &whileShown, Folder())});
         ExpectScriptDone();
+        EXPECT_EQ(whileShown, (std::set<std::string>{"big.bmp", c.Name})) << "the unfinished file while the message showed";
 
         EXPECT_TRUE(Seen.StopPressed);
         EXPECT_EQ(stopNote.Title, "Message 114");
@@ -276,6 +293,45 @@ TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
         EXPECT_FALSE(IsProgressActive());
         EXPECT_EQ(ProgressStopRequested, 0);
         DeleteFileA(target.c_str());
+    }
+}
+
+// A small file system mounted in the pictures' folder and filled up: each writer's save there
+// fails on its first full buffer. The message names the file and the system's reason, as the
+// PNG writer's always did, and no unfinished file is there while it shows or after.
+TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
+{
+    const std::string full = Folder() + "\\full";
+    CreateDirectoryA(full.c_str(), nullptr);
+    const std::string unixFull = UnixName(full);
+    ASSERT_FALSE(unixFull.empty());
+    const std::string mounted = UnixOutput(Folder() + "\\", "mount -t tmpfs -o size=256k qvfull '" + unixFull +
+                                                                 "' && dd if=/dev/zero of='" + unixFull +
+                                                                 "/filler' bs=4096 2>/dev/null; echo done");
+    std::string check = UnixOutput(Folder() + "\\", "grep -c ' " + unixFull + " tmpfs' /proc/mounts");
+    if (check.rfind("1", 0) != 0) GTEST_SKIP() << "no small file system can be mounted here (" << mounted << ")";
+    // Taken away again however the test ends.
+    struct Unmount {
+        std::string Folder, Unix;
+        ~Unmount() { UnixOutput(Folder, "umount '" + Unix + "'; echo done"); }
+    } unmount{Folder() + "\\", unixFull};
+    ImageList[0]->ChangeCount = 2;
+    struct Case {
+        const char* Name;
+    } cases[] = {{"full.png"}, {"full.jpg"}, {"full.tif"}, {"full.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = full + "\\" + c.Name;
+        Host.ProgressShow = ShowAndRecord;
+        NoteSeen note;
+        std::set<std::string> whileShown;
+        SaveAsTyped(target, {ReadNoteAndFolder(&note, &whileShown, full)});
+        ExpectScriptDone();
+        EXPECT_EQ(note.Title, "Message 26");
+        EXPECT_EQ(note.Detail, target + " (No space left on device)");
+        EXPECT_EQ(whileShown, (std::set<std::string>{"filler"})) << "the unfinished file while the message showed";
+        EXPECT_EQ(FilesIn(full), (std::set<std::string>{"filler"}));
+        EXPECT_EQ(ImageList[0]->ChangeCount, 2) << "a failed save marked the picture saved";
     }
 }
 
