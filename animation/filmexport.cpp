@@ -12,6 +12,9 @@
 #include "core/labelalloc.h"
 #include "core/messages.h"
 #include "display/colorusage.h"
+#include "display/outputpalette.h"
+#include "display/palette.h"
+#include "display/rendercolors.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/mng.h"
 #include "services/filmstate.h"
@@ -28,13 +31,30 @@ int32_t FilmExportOrder(int32_t count, int32_t ponging, int32_t* order)
     return t;
 }
 
+// The empty slots are said once, with how many there are, not in a box each.
+static void ReportEmptyFrames(int32_t empty)
+{
+    if (!empty) return;
+    char detail[64];
+    snprintf(detail, sizeof detail, "%ld empty frame%s left out", (long)empty, empty == 1 ? "" : "s");
+    ShowNumberedMessage2(11, 0, detail);
+}
+
 int FilmBuildCommonPalette(void)
 {
     int32_t width = FilmStore.FrameWidth, height = FilmStore.FrameHeight, count = TimeLineFrames();
     if (!FilmFrames || width < 1 || height < 1 || FilmStoreWhole()) return 1;
+    int32_t empty = 0;
+    for (int32_t i = 0; i < count; i++)
+        if (!FilmFrames[i]) empty++;
+    // Frames whose colours fit the palette together keep exactly those colours.
+    if (empty < count && RenderPalette && CollectOwnColors(FilmFrames, count, RenderPalette) == 0) {
+        if (ReductionWindowRefresh) ReductionWindowRefresh();
+        ReportEmptyFrames(empty);
+        return 0;
+    }
     BeginProgress("Generating palette", count, 1);
     int rc = 0;
-    int32_t empty = 0;
     for (int32_t i = 0; i < count && rc == 0; i++) {
         StepProgress(i);
         ImageRecord* frame = FilmFrames[i];
@@ -42,7 +62,6 @@ int FilmBuildCommonPalette(void)
         // slots hold frames.
         const int32_t clear = i == 0, generate = i == count - 1;
         if (!frame || ImageLock(frame)) {
-            if (!frame) empty++;
             rc = BuildPaletteFrom(nullptr, nullptr, nullptr, 0, 0, width - 1, height - 1, clear, 0, generate);
             continue;
         }
@@ -50,12 +69,7 @@ int FilmBuildCommonPalette(void)
         ImageUnlock(frame);
     }
     EndProgress();
-    // The empty slots are said once, with how many there are, not in a box each.
-    if (empty) {
-        char detail[64];
-        snprintf(detail, sizeof detail, "%ld empty frame%s left out", (long)empty, empty == 1 ? "" : "s");
-        ShowNumberedMessage2(11, 0, detail);
-    }
+    ReportEmptyFrames(empty);
     return rc;
 }
 

@@ -127,6 +127,10 @@ static const char* ImageMagickMode(int mode)
 static void ReportCombine(benchmark::State& state, double pixels, int mode)
 {
     ReportRate(state, pixels, "IM", ComposeReferenceSeconds("Multiply"));
+    // The plain reference is one product per channel; a hue blend has to take both colours
+    // into hue, saturation and lightness and back, work of another class (vs_IM_same is
+    // ImageMagick's own hue blend).
+    if (mode == TRANSFER_HUE) state.SetLabel("vs_IM is Multiply; hue converts both colours to HSL and back");
     const char* own = ImageMagickMode(mode);
     if (!own) return;
     double seconds = ComposeReferenceSeconds(own);

@@ -208,6 +208,9 @@ static void BM_Polar(benchmark::State& state)
     Run(state, BIG_SIDE, (int32_t)state.range(0), false);
     Magick(state, Photo(BIG_SIDE).Ppm, "-virtual-pixel black -distort Polar 0");
     Vips(state, V_POLAR);
+    // vips_polar gives only each pixel's radius and angle; ours goes on from them to profile
+    // values, a colour from hue, saturation and lightness, and its blend into the pixel.
+    state.SetLabel("vs_vips is the polar transform alone; ours adds the profiles and an HSL colour per pixel");
 }
 BENCHMARK(BM_Polar)->Arg(3111)->Arg(3112)->Arg(3113)->Unit(benchmark::kMillisecond)->Iterations(2);
 

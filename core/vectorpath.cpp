@@ -2,6 +2,7 @@
 // environment's limit is read once, so a run keeps one path however its threads ask.
 #include "core/vectorpath.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,13 +23,30 @@ int32_t VectorPathOfProcessor(void)
     return widest;
 }
 
-// QV_VECTORS as a path; a value that names none sets no limit.
-static int32_t EnvironmentLimit(void)
+int32_t VectorPathOfEnvironment(void)
 {
     const char* text = getenv("QV_VECTORS");
-    for (int32_t path = 0; text && path < VECTOR_PATHS; path++)
+    if (!text) return VECTOR_PATHS;
+    for (int32_t path = 0; path < VECTOR_PATHS; path++)
         if (strcmp(text, VectorPathNames[path]) == 0) return path;
-    return VECTOR_AVX512;
+    return -1;
+}
+
+int VectorPathEnvironmentRefusal(char* text, size_t size)
+{
+    static_assert(VECTOR_PATHS == 4, "the refusal lists every path");
+    if (VectorPathOfEnvironment() >= 0) return 0;
+    snprintf(text, size, "QV_VECTORS=%s names no vector path: use %s, %s, %s or %s", getenv("QV_VECTORS"),
+             VectorPathNames[0], VectorPathNames[1], VectorPathNames[2], VectorPathNames[3]);
+    return 1;
+}
+
+// The limit QV_VECTORS sets. The entry points refuse a value that names no path before any
+// kernel runs; one that reaches here anyway sets no limit.
+static int32_t EnvironmentLimit(void)
+{
+    const int32_t path = VectorPathOfEnvironment();
+    return path >= 0 && path < VECTOR_PATHS ? path : VECTOR_AVX512;
 }
 
 int32_t VectorPath(void)

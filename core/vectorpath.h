@@ -2,6 +2,7 @@
 // give, chosen once at run time, unless a test or the environment holds them narrower
 // (QV_VECTORS=scalar, sse, avx2 or avx512). Every path gives the same bytes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // ORDER: narrowest first; the names in VectorPathName follow it.
@@ -16,3 +17,9 @@ int32_t VectorPath(void);
 int32_t VectorPathOfProcessor(void);
 // "scalar", "sse", "avx2", "avx512"; "" for no path.
 const char* VectorPathName(int32_t path);
+// The path QV_VECTORS names; VECTOR_PATHS when it is unset, -1 when its value names none.
+int32_t VectorPathOfEnvironment(void);
+// 0 when QV_VECTORS is unset or names a path; else 1, with `text` saying which value names
+// none and listing the names. The program, the command-line tools and the benchmarks refuse
+// to run then.
+int VectorPathEnvironmentRefusal(char* text, size_t size);

@@ -572,13 +572,21 @@ done:
 // ---- A picture's own colours ----
 
 // The colours met so far and their entries: open addressing over more than twice the entries.
-enum { OWN_COLOUR_SLOTS = 1024 };
+// Clear pixels whose colour found no entry take the nearest one, remembered by colour.
+enum { OWN_COLOUR_SLOTS = 1024, OWN_NEAREST_SLOTS = 4096 };
 struct OwnColours {
     uint32_t Key[OWN_COLOUR_SLOTS];   // colour | 1 << 24, 0 empty
     uint8_t Entry[OWN_COLOUR_SLOTS];
+    uint32_t NearestKey[OWN_NEAREST_SLOTS];
+    uint8_t NearestEntry[OWN_NEAREST_SLOTS];
     int32_t Next;                     // the next entry to give out
     int32_t Entries;
 };
+
+static uint32_t OwnColourKey(int32_t r, int32_t g, int32_t b)
+{
+    return (uint32_t)(r << 16 | g << 8 | b) | 1u << 24;
+}
 
 static uint32_t* OwnColourSlot(OwnColours* own, uint32_t key, int32_t* at)
 {
@@ -592,7 +600,7 @@ static uint32_t* OwnColourSlot(OwnColours* own, uint32_t key, int32_t* at)
 static int32_t OwnColourEntry(OwnColours* own, uint8_t* const planes[3], int32_t r, int32_t g, int32_t b)
 {
     int32_t at;
-    uint32_t key = (uint32_t)(r << 16 | g << 8 | b) | 1u << 24;
+    uint32_t key = OwnColourKey(r, g, b);
     uint32_t* slot = OwnColourSlot(own, key, &at);
     if (*slot) return own->Entry[at];
     while (own->Next < own->Entries && PaletteUseTable[own->Next] != PALUSE_PICK) own->Next++;
@@ -603,16 +611,94 @@ static int32_t OwnColourEntry(OwnColours* own, uint8_t* const planes[3], int32_t
     return own->Next++;
 }
 
-// The palette the choice starts from: the default one, or the render palette's first n entries.
+// The entry not marked to be skipped whose colour is nearest, the lowest on a tie.
+static int32_t NearestOwnEntry(OwnColours* own, uint8_t* const planes[3], int32_t r, int32_t g, int32_t b)
+{
+    uint32_t key = OwnColourKey(r, g, b);
+    uint32_t h = (key * 2654435761u) >> 20;
+    if (own->NearestKey[h] == key) return own->NearestEntry[h];
+    int32_t best = 0, bestSquare = INT32_MAX;
+    for (int32_t i = 0; i < own->Entries; i++) {
+        if (PaletteUseTable[i] == PALUSE_SKIP) continue;
+        int32_t dr = planes[0][i] - r, dg = planes[1][i] - g, db = planes[2][i] - b;
+        int32_t square = dr * dr + dg * dg + db * db;
+        if (square < bestSquare) best = i, bestSquare = square;
+    }
+    own->NearestKey[h] = key;
+    own->NearestEntry[h] = (uint8_t)best;
+    return best;
+}
+
+// Starts the table over the first n entries; kept entries serve the colours they hold.
+static void StartOwnColours(OwnColours* own, uint8_t* const planes[3], int32_t n)
+{
+    memset(own, 0, sizeof *own);
+    own->Entries = n;
+    for (int32_t i = 0; i < n; i++)
+        if (PaletteUseTable[i] == PALUSE_KEEP) {
+            int32_t at;
+            uint32_t key = OwnColourKey(planes[0][i], planes[1][i], planes[2][i]);
+            uint32_t* slot = OwnColourSlot(own, key, &at);
+            if (!*slot) *slot = key, own->Entry[at] = (uint8_t)i;
+        }
+}
+
+// Gives entries to the colours of a locked picture's visible pixels (clear false) or of its
+// clear ones, writing each pixel's entry to out (row y at y * width) where out is not null.
+// A picture without alpha has no clear pixels. Visible colours must all find an entry (false
+// when they do not); a clear pixel takes no entry of its own where none is left, but the
+// nearest.
+static bool OwnColoursPass(OwnColours* own, const ImageRecord* image, uint8_t* const planes[3], uint8_t* out,
+                           bool clear)
+{
+    if (clear && !image->HasAlpha) return true;
+    for (int32_t y = 0; y < image->Height; y++) {
+        if (out) StepRows(y);
+        const uint8_t* p = ImagePixel(image, 0, y);
+        uint8_t* row = out ? out + (size_t)y * (size_t)image->Width : nullptr;
+        for (int32_t x = 0; x < image->Width; x++, p += 4) {
+            if (image->HasAlpha && (p[3] == 0) != clear) continue;
+            int32_t entry = OwnColourEntry(own, planes, p[0], p[1], p[2]);
+            if (entry < 0 && !clear) return false;
+            if (!row) continue;
+            row[x] = (uint8_t)(entry >= 0 ? entry : NearestOwnEntry(own, planes, p[0], p[1], p[2]));
+        }
+    }
+    return true;
+}
+
+// The palette the choice starts from: the default one, or the render palette's first n
+// entries; black and white at two.
 static void OwnColoursBase(uint8_t* const planes[3], int32_t code, int32_t choice, int32_t n)
 {
-    if (choice == RENDER_PAL_CHOOSE) {
+    if (code == 5) {
+        SetPlaneEntry(planes, 0, 0, 0, 0);
+        SetPlaneEntry(planes, 1, 255, 255, 255);
+    } else if (choice == RENDER_PAL_CHOOSE) {
         CopyToPlanes(planes, RenderPalette, n);
     } else if (code == 1) {
         FillDefaultPalettePlanes(planes[0], planes[1], planes[2]);
     } else {
         for (int32_t i = 0; i < 16; i++) SetPlaneEntry(planes, i, Palette16[i][0], Palette16[i][1], Palette16[i][2]);
     }
+}
+
+static bool PlaneEntryIs(uint8_t* const planes[3], int32_t i, int32_t level)
+{
+    return planes[0][i] == level && planes[1][i] == level && planes[2][i] == level;
+}
+
+// Two levels keep black at 0 and white at 1 where the picture holds only those, as readers
+// that take such files for black and white expect; the entry no pixel uses is the other of
+// the two, so the two entries never look alike.
+static void KeepTwoLevelsInPlace(const OwnColours* own, uint8_t* const planes[3], uint8_t* result, size_t pixels)
+{
+    if (PaletteUseTable[0] != PALUSE_PICK || PaletteUseTable[1] != PALUSE_PICK) return;
+    bool bothUsed = own->Next > 1;
+    if (!PlaneEntryIs(planes, 0, 255) || (bothUsed && !PlaneEntryIs(planes, 1, 0))) return;
+    SetPlaneEntry(planes, 0, 0, 0, 0);
+    SetPlaneEntry(planes, 1, 255, 255, 255);
+    for (size_t i = 0; i < pixels; i++) result[i] ^= 1;
 }
 
 // The index block of a locked picture in its own colours, or null when they do not fit (the
@@ -627,25 +713,11 @@ static uint8_t* RenderOwnIndices(const ImageRecord* image, uint8_t* const planes
     uint8_t* result = (uint8_t*)MemAlloc((uint32_t)(((uint64_t)image->Width + 4) * (uint64_t)image->Height), "rtt");
     bool fits = own && result;
     if (fits) {
-        memset(own, 0, sizeof *own);
-        own->Entries = n;
-        // Kept entries serve the colours they hold.
-        for (int32_t i = 0; i < n; i++)
-            if (PaletteUseTable[i] == PALUSE_KEEP) {
-                int32_t at;
-                uint32_t key = (uint32_t)(planes[0][i] << 16 | planes[1][i] << 8 | planes[2][i]) | 1u << 24;
-                uint32_t* slot = OwnColourSlot(own, key, &at);
-                if (!*slot) *slot = key, own->Entry[at] = (uint8_t)i;
-            }
-    }
-    for (int32_t y = 0; y < image->Height && fits; y++) {
-        const uint8_t* p = ImagePixel(image, 0, y);
-        uint8_t* out = result + (size_t)y * (size_t)image->Width;
-        for (int32_t x = 0; x < image->Width && fits; x++, p += 4) {
-            int32_t entry = OwnColourEntry(own, planes, p[0], p[1], p[2]);
-            fits = entry >= 0;
-            out[x] = (uint8_t)entry;
-        }
+        StartOwnColours(own, planes, n);
+        BeginProgress("Color Render", image->Height, 10);
+        fits = OwnColoursPass(own, image, planes, result, false) && OwnColoursPass(own, image, planes, result, true);
+        EndProgress();
+        if (fits && code == 5) KeepTwoLevelsInPlace(own, planes, result, (size_t)image->Width * (size_t)image->Height);
     }
     if (own) MemFree(own);
     if (fits) return result;
@@ -657,7 +729,7 @@ static uint8_t* RenderOwnIndices(const ImageRecord* image, uint8_t* const planes
 uint8_t* RenderImageOwnColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
                               int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent)
 {
-    bool own = image && red && green && blue && (depthCode == 1 || depthCode == 3) &&
+    bool own = image && red && green && blue && (depthCode == 1 || depthCode == 3 || depthCode == 5) &&
                (choice == RENDER_PAL_DEFAULT || choice == RENDER_PAL_CHOOSE);
     int32_t n = own ? PaletteEntries(depthCode, choice) : 0;
     uint8_t* result = nullptr;
@@ -673,4 +745,33 @@ uint8_t* RenderImageOwnColors(ImageRecord* image, uint8_t* red, uint8_t* green, 
     if (lockedHere) ImageUnlock(image);
     if (result) return result;
     return RenderImageColors(image, red, green, blue, depthCode, choice, ordered, storePalette, ditherPercent);
+}
+
+int CollectOwnColors(ImageRecord* const* images, int32_t count, PaletteRecord* palette)
+{
+    if (!images || count < 0 || !palette) return 1;
+    int32_t n = palette->Count == 0 || palette->Count > 256 ? 256 : (int32_t)palette->Count;
+    PaletteRecord saved = *palette;
+    uint8_t* planes[3] = {palette->Red, palette->Green, palette->Blue};
+    OwnColours* own = (OwnColours*)MemAlloc(sizeof(OwnColours), "own colours");
+    bool fits = own != nullptr;
+    if (fits) StartOwnColours(own, planes, n);
+    // Every visible colour first: clear pixels take what entries are left.
+    BeginProgress("Generating palette", 2 * count, 1);
+    for (int clear = 0; clear < 2 && fits; clear++)
+        for (int32_t i = 0; i < count && fits; i++) {
+            StepProgress(clear * count + i);
+            ImageRecord* image = images[i];
+            if (!image) continue;
+            if (ImageLock(image)) {
+                fits = false;
+                break;
+            }
+            if (image->Pixels && image->RowOffsets) fits = OwnColoursPass(own, image, planes, nullptr, clear != 0);
+            ImageUnlock(image);
+        }
+    EndProgress();
+    if (own) MemFree(own);
+    if (!fits) *palette = saved;
+    return fits ? 0 : 1;
 }

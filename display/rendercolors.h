@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ImageRecord;
+struct PaletteRecord;
 
 // The depth codes a render takes: the first six display depths.
 enum { RENDER_CODE_COUNT = 6 };
@@ -32,10 +33,18 @@ extern const uint8_t OrderedStepTable[16];    // 4 x 4
 // one index per pixel with row y at y * width; null on failure.
 uint8_t* RenderImageColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
                            int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent);
-// RenderImageColors for a writer that stores a palette with each picture: at 256 or 16 colours
-// with the default palette or chosen colours, a picture whose colours fit the palette's
-// entries keeps exactly its own colours, in the order met, in the entries marked to be picked
-// (the others keep what the choice gives them, and a kept entry of a picture's colour serves
-// it). A picture of more colours goes through RenderImageColors.
+// RenderImageColors for a writer that stores a palette with each picture: at 256 colours, 16
+// colours or black and white with the default palette or chosen colours, a picture whose
+// colours fit the palette's entries keeps exactly its own colours, in the order met, in the
+// entries marked to be picked (the others keep what the choice gives them, black and white at
+// two entries, and a kept entry of a picture's colour serves it). In a picture with alpha the
+// clear pixels take no entry of their own where the visible colours leave none: they take the
+// nearest. A picture of more colours goes through RenderImageColors.
 uint8_t* RenderImageOwnColors(ImageRecord* image, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t depthCode,
                               int32_t choice, int32_t ordered, int32_t storePalette, int32_t ditherPercent);
+// One palette for several pictures (null ones left out): where the colours of all of them fit
+// the palette's entries (Count, 0 taken as 256), they become its entries in the order met,
+// every visible colour before the clear pixels' ones, past the entries marked to be kept or
+// skipped. 0 when they fit; 1 when they do not or a picture cannot be locked (the palette is
+// then as it was).
+int CollectOwnColors(ImageRecord* const* images, int32_t count, PaletteRecord* palette);

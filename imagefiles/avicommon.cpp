@@ -10,6 +10,7 @@
 #include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
+#include "display/palette.h"
 #include "display/render.h"
 #include "display/rendercolors.h"
 #include "imagefiles/aviworker.h"
@@ -40,12 +41,28 @@ int32_t AviColourCount(int32_t depth)
     return depth == 24 ? 0 : 256;
 }
 
+// The output palette is the default one still: a first frame that did not take its own colours.
+static bool AviPaletteIsDefault(void)
+{
+    uint8_t planes[3][256];
+    FillDefaultPalettePlanes(planes[0], planes[1], planes[2]);
+    return memcmp(planes[0], OutputPalette.Red, 256) == 0 && memcmp(planes[1], OutputPalette.Green, 256) == 0 &&
+           memcmp(planes[2], OutputPalette.Blue, 256) == 0;
+}
+
 static uint8_t* AviRenderFrame(ImageRecord* image, int32_t depth, int32_t laterFrame)
 {
     int32_t kind = depth == 24 ? 0 : ChooseColors == RENDER_PAL_GREY ? 2 : 1;
-    int32_t choice = ChooseColors == RENDER_PAL_CHOOSE && laterFrame ? RENDER_PAL_CALLER : ChooseColors;
-    return RenderImageColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, kind, choice, Ordered,
-                             1, DitherAmount);
+    uint8_t* planes[3] = {OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue};
+    if (!laterFrame)
+        return RenderImageOwnColors(image, planes[0], planes[1], planes[2], kind, ChooseColors, Ordered, 1,
+                                    DitherAmount);
+    // A later frame takes no colours of its own: the stream keeps the first frame's table.
+    int32_t choice = ChooseColors;
+    if (kind == 1 && planes[0] &&
+        (choice == RENDER_PAL_CHOOSE || (choice == RENDER_PAL_DEFAULT && !AviPaletteIsDefault())))
+        choice = RENDER_PAL_CALLER;
+    return RenderImageColors(image, planes[0], planes[1], planes[2], kind, choice, Ordered, 1, DitherAmount);
 }
 
 // The colour table from the output palette and the render's rows bottom-up, behind the

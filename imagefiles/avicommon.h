@@ -24,10 +24,11 @@ int32_t AviFrameDepth(int32_t bits);
 // Colours of the frame's table: 256 at 8 bits, none at 24.
 int32_t AviColourCount(int32_t depth);
 // The frame as a packed bitmap of the depth made by DibAlloc: the image reduced by
-// RenderImageColors (for 8 bits into the output palette, which becomes the colour table; a
-// later frame of a file keeps the palette chosen for its first when ChooseColors is 2), rows
-// bottom-up. The locked header, its block in *handle (AviFrameBitmapFree ends it); null when
-// the render or the bitmap failed.
+// RenderImageOwnColors (for 8 bits into the output palette, which becomes the colour table; a
+// later frame of a file keeps the palette of its first when ChooseColors is 2, or when it is 0
+// and the first frame took its own colours: the stream has one colour table), rows bottom-up.
+// The locked header, its block in *handle (AviFrameBitmapFree ends it); null when the render
+// or the bitmap failed.
 DibHeader* AviFrameBitmap(ImageRecord* image, int32_t depth, int32_t laterFrame, void** handle);
 void AviFrameBitmapFree(void** handle);
 // Where a frame's rows start: behind the header and its colour table.

@@ -285,7 +285,9 @@ static void DecodeRow(const BmpDecode* d, const uint8_t* src, int32_t fileRow)
 
 // Run-length data, 4 or 8 bits per index. Rows count up from the first row in the file;
 // every write is clipped to the image and decoding ends above the last row. Pixels that no
-// run reaches (deltas, early line ends) take colour 0 of the table.
+// run reaches (deltas, early line ends) take colour 0 of the table. An encoded run drops what
+// passes the row end (writers round a row up to whole pairs and end it with a line end),
+// while an absolute run goes on in the next row up.
 static void DecodeRle(const BmpDecode* d, const uint8_t* data, uint64_t size)
 {
     for (int32_t row = 0; row < d->Height; row++)
@@ -298,11 +300,7 @@ static void DecodeRle(const BmpDecode* d, const uint8_t* data, uint64_t size)
         at += 2;
         if (n > 0) {
             for (int i = 0; i < n; i++) {
-                if (x >= width) {
-                    if (!four) break;   // an 8-bit run drops what passes the row end
-                    x = 0;
-                    if (++row >= d->Height) return;
-                }
+                if (x >= width) break;
                 PutIndex(d, x++, row, four ? (uint8_t)(i & 1 ? v & 15 : v >> 4) : v);
             }
             continue;
@@ -652,8 +650,8 @@ static uint8_t* ReduceColors(ImageRecord* image, int32_t bits)
         return nullptr;
     }
     int32_t mode = bits == 8 ? 1 : bits == 4 ? 3 : 5;
-    return RenderImageColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, mode, ChooseColors,
-                             Ordered, 1, 100);
+    return RenderImageOwnColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, mode, ChooseColors,
+                                Ordered, 1, 100);
 }
 
 static void PackIndexRow(const uint8_t* index, int32_t width, int32_t bits, uint8_t* out)

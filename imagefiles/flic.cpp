@@ -1108,7 +1108,7 @@ static int FlicRender(FlicWriteJob* job, int32_t choice)
     uint8_t* red = OutputPalette.Red ? OutputPalette.Red : job->LocalRed;
     uint8_t* green = OutputPalette.Green ? OutputPalette.Green : job->LocalGreen;
     uint8_t* blue = OutputPalette.Blue ? OutputPalette.Blue : job->LocalBlue;
-    job->Frame = RenderImageColors(job->Image, red, green, blue, 1, choice, Ordered, 1, DitherAmount);
+    job->Frame = RenderImageOwnColors(job->Image, red, green, blue, 1, choice, Ordered, 1, DitherAmount);
     if (!job->Frame) return 1;
     memset(&job->NewPalette, 0, sizeof job->NewPalette);
     memcpy(job->NewPalette.Red, red, 256);

@@ -217,7 +217,8 @@ static int MngRender(MngFrameJob* job, int global)
         for (int i = 0; i < 256; i++)
             for (int c = 0; c < 3; c++) planes[c][i] = i < MngWriter.GlobalCount ? MngWriter.Triplets[i][c] : 0;
     int32_t choice = global ? RENDER_PAL_CALLER : ChooseColors;
-    job->Indices = RenderImageColors(job->Image, planes[0], planes[1], planes[2], 1, choice, Ordered, 1, DitherAmount);
+    job->Indices =
+        RenderImageOwnColors(job->Image, planes[0], planes[1], planes[2], 1, choice, Ordered, 1, DitherAmount);
     if (!job->Indices) return MngFail(MNG_FAIL_RENDER, "MNG unable to build rendered image");
     // The PLTE holds at least every index the frame uses.
     int32_t highest = 0, w = job->Image->Width, h = job->Image->Height;

@@ -394,8 +394,8 @@ static int PcxRender(PcxWriteJob* job)
     job->Blue = OutputPalette.Blue ? OutputPalette.Blue : job->LocalBlue;
     if (job->Depth == 24) return 0;
     int32_t code = job->Depth == 8 ? 1 : job->Depth == 4 ? 3 : 5;
-    job->Indices = RenderImageColors(job->Image, job->Red, job->Green, job->Blue, code, ChooseColors, Ordered, 1,
-                                     DitherAmount);
+    job->Indices = RenderImageOwnColors(job->Image, job->Red, job->Green, job->Blue, code, ChooseColors, Ordered, 1,
+                                        DitherAmount);
     return job->Indices ? 0 : 1;
 }
 

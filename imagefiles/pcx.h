@@ -1,5 +1,5 @@
 // PCX pictures: the reader of 1-, 4-, 8- and 24-bit files and the writer of the same depths
-// (the reduced ones through RenderImageColors), both with the PCX run-length line coding.
+// (the reduced ones through RenderImageOwnColors), both with the PCX run-length line coding.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -420,8 +420,8 @@ static uint8_t* ReduceToPalette(ImageRecord* image)
         ShowNumberedMessage(0, 0);
         return nullptr;
     }
-    return RenderImageColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, 1, ChooseColors,
-                             Ordered, 1, 100);
+    return RenderImageOwnColors(image, OutputPalette.Red, OutputPalette.Green, OutputPalette.Blue, 1, ChooseColors,
+                                Ordered, 1, 100);
 }
 
 static void SetPalette(png_structp png, png_infop info)

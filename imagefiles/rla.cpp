@@ -8,6 +8,7 @@
 
 #include "core/image.h"
 #include "core/labelalloc.h"
+#include "core/messages.h"
 #include "imagefiles/fileio.h"
 #include "imagefiles/loadimage.h"
 #include "imagefiles/streams.h"
@@ -51,12 +52,41 @@ static int RlaHeaderUsable(const RlaHeader* h)
     return h->Mattes == 0 || (h->Mattes == 1 && h->MatteBits == 8);
 }
 
+enum { RLA_TYPE_FLOAT = 4 };   // the sample type beside a depth: 0 and 1 whole numbers, 4 floats
+
+static int RlaDepthKnown(int16_t type, int16_t bits)
+{
+    return type == RLA_TYPE_FLOAT ? bits == 32 : (type == 0 || type == 1) && bits >= 1 && bits <= 16;
+}
+
+// An RLA of three colour channels and at most one matte whose samples are of a depth or
+// kind not read here (10- and 16-bit, float), as other writers store them: the probe takes
+// it so that the user is told its kind rather than that the file's type is wrong.
+static int RlaKindNotRead(const RlaHeader* h)
+{
+    int colour = h->ColorChannels == 3 && RlaDepthKnown(h->StorageType, h->ChannelBits);
+    int matte = h->Mattes == 0 || (h->Mattes == 1 && RlaDepthKnown(h->MatteType, h->MatteBits));
+    return colour && matte && !RlaHeaderUsable(h) && h->ActiveRight >= h->ActiveLeft && h->ActiveTop >= h->ActiveBottom;
+}
+
+// "16-bit RLA", "32-bit float RLA", "8-bit RLA with a 16-bit matte".
+static void RlaKindName(const RlaHeader* h, char* out, size_t size)
+{
+    int colourRead = h->StorageType == 0 && h->ChannelBits == 8;
+    int16_t type = colourRead ? h->MatteType : h->StorageType, bits = colourRead ? h->MatteBits : h->ChannelBits;
+    const char* kind = type == RLA_TYPE_FLOAT ? "float " : "";
+    if (colourRead)
+        snprintf(out, size, "8-bit RLA with a %d-bit %smatte", bits, kind);
+    else
+        snprintf(out, size, "%d-bit %sRLA", bits, kind);
+}
+
 int IsWavefrontRlaFile(const char* path)
 {
     FILE* stream = path ? fopen(path, "rb") : nullptr;
     if (!stream) return 0;
     RlaHeader header;
-    int ok = RlaReadHeader(stream, &header) == 0 && RlaHeaderUsable(&header);
+    int ok = RlaReadHeader(stream, &header) == 0 && (RlaHeaderUsable(&header) || RlaKindNotRead(&header));
     fclose(stream);
     return ok ? 1 : 0;
 }
@@ -89,6 +119,7 @@ int ReadRlaChannelRow(uint8_t* pixels, int64_t first, FILE* stream, uint32_t len
 }
 
 struct RlaReadJob {
+    const char* Path;
     FILE* Stream;
     RlaHeader Header;
     int32_t Width, Height, Channels;
@@ -112,6 +143,13 @@ static int RlaReadLayout(RlaReadJob* job)
     job->Height = (int32_t)h->ActiveTop - h->ActiveBottom + 1;
     job->Channels = 3 + h->Mattes;
     int64_t fileBytes = FileLength(job->Stream);
+    if (RlaKindNotRead(h)) {
+        char kind[64], detail[400];
+        RlaKindName(h, kind, sizeof kind);
+        snprintf(detail, sizeof detail, "%s: %s", kind, job->Path);
+        ShowNumberedMessage2(18, 0, detail);
+        return 1;
+    }
     if (!RlaHeaderUsable(h) || job->Width < 1 || job->Height < 1) {
         LoaderNoteFailure(LOADFAIL_NOT_THIS_TYPE);
         return 1;
@@ -170,6 +208,7 @@ ImageRecord* ReadWavefrontRla(const char* path)
 {
     RlaReadJob job;
     memset(&job, 0, sizeof job);
+    job.Path = path;
     job.Stream = path ? fopen(path, "rb") : nullptr;
     if (!job.Stream) return nullptr;
     int failed = RlaReadHeader(job.Stream, &job.Header);

@@ -296,6 +296,7 @@ static int64_t TgaDataLimit(FILE* stream, int64_t length, int64_t dataStart, uin
 struct TgaReadJob {
     FILE* Stream;
     int64_t DataLimit;   // the pixel data ends exactly here (INT64_MAX: the file's length is unknown)
+    uint32_t Developer;  // where the footer puts the developer directory, 0 for none
     TgaHeader Header;
     TgaColorMap Map;
     ImageRecord* Image;
@@ -314,10 +315,32 @@ static void TgaMirrorRow(uint8_t* row, int32_t width)
     }
 }
 
-// Pixel rows into the image. Data that does not end exactly at its limit (short, running into
-// the areas after it, a packet going on past the last pixel, plain rows leaving bytes over)
-// keeps the rows read before it and is noted for the loader. Packets that end with the last
-// pixel decoded every pixel as coded: what follows them is not the picture's.
+// What the bytes after the last pixel say: 0 nothing, else the failure to note. Packets that
+// end with the last pixel, each row ending with a packet, decoded every pixel as coded, and
+// what follows them is not the picture's; packets that also ran across rows and leave bytes
+// were not read from where they start (a lying ID or map length). Plain rows must end at
+// their limit, but the developer fields lie before their directory, so bytes before the
+// developer area are its own.
+static int32_t TgaEndFailure(const TgaReadJob* job, int rle, int crossed, int64_t end)
+{
+    if (rle && TgaRle.Kind != TGA_PACKET_NONE) {
+        LogPrintf("TGA packet goes on past the last pixel.\n");
+        return LOADFAIL_OVERRUN;
+    }
+    if (job->DataLimit == INT64_MAX || end == job->DataLimit) return 0;
+    if (rle && crossed) {
+        LogPrintf("TGA packets run across rows and leave bytes before the next part of the file.\n");
+        return LOADFAIL_OVERRUN;
+    }
+    if (rle || (job->Developer && job->DataLimit == job->Developer)) return 0;
+    LogPrintf("TGA pixel data does not end where the next part of the file begins.\n");
+    // Bytes left after every row of plain data decoded nothing wrongly: the header that
+    // placed the rows is what is wrong.
+    return LOADFAIL_DAMAGED;
+}
+
+// Pixel rows into the image. Data that runs short or into the areas after it keeps the rows
+// read before it and is noted for the loader, and so are the ends TgaEndFailure names.
 static void TgaReadPixels(TgaReadJob* job)
 {
     const TgaHeader* h = &job->Header;
@@ -326,6 +349,7 @@ static void TgaReadPixels(TgaReadJob* job)
     int topDown = (h->Descriptor & 0x20) != 0;
     int rightToLeft = (h->Descriptor & 0x10) != 0;
     int32_t rowBytes = job->Bpp * image->Width;
+    int crossed = 0;
     for (int32_t r = 0; r < image->Height; r++) {
         StepProgress(r);
         int failed = rle ? ReadTgaRlePixels(job->Row, rowBytes, job->Stream, job->Bpp)
@@ -338,17 +362,10 @@ static void TgaReadPixels(TgaReadJob* job)
         int32_t y = topDown ? r : image->Height - 1 - r;
         TgaRowToRgba(job->Row, ImagePixel(image, 0, y), image->Width, job->Bpp, &job->Map);
         if (rightToLeft) TgaMirrorRow(ImagePixel(image, 0, y), image->Width);
+        if (rle && TgaRle.Kind != TGA_PACKET_NONE && r + 1 < image->Height) crossed = 1;
     }
-    int64_t end = TgaTell(job->Stream);
-    if (rle && TgaRle.Kind != TGA_PACKET_NONE) {
-        LogPrintf("TGA packet goes on past the last pixel.\n");
-        LoaderNoteFailure(LOADFAIL_OVERRUN);
-    } else if (!rle && job->DataLimit != INT64_MAX && end != job->DataLimit) {
-        LogPrintf("TGA pixel data does not end where the next part of the file begins.\n");
-        // Bytes left after every row of plain data decoded nothing wrongly: the header that
-        // placed the rows is what is wrong.
-        LoaderNoteFailure(LOADFAIL_DAMAGED);
-    }
+    int32_t failure = TgaEndFailure(job, rle, crossed, TgaTell(job->Stream));
+    if (failure) LoaderNoteFailure(failure);
 }
 
 // Checks the header against the file and makes the locked image. 0, or 1 to give up (the
@@ -405,6 +422,7 @@ ImageRecord* ReadTga(FILE* stream)
     int64_t length = FileLength(stream);
     uint32_t extension, developer;
     int footer = TgaReadFooter(stream, length, &extension, &developer);
+    job.Developer = developer;
     LogPrintf("ImgType: %d  is \"%s\"\n", job.Header.ImageType, TgaTypeName(job.Header.ImageType));
     LogPrintf("Image orientation: %d\n", (job.Header.Descriptor & 0x20) ? 0 : 1);
 

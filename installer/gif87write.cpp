@@ -108,7 +108,7 @@ int WriteGif87a(ImageRecord* image, const char* fileName, int32_t interlace)
     uint8_t* planes[3] = {OutputPalette.Red ? OutputPalette.Red : localPlanes[0],
                           OutputPalette.Green ? OutputPalette.Green : localPlanes[1],
                           OutputPalette.Blue ? OutputPalette.Blue : localPlanes[2]};
-    uint8_t* indices = RenderImageColors(image, planes[0], planes[1], planes[2], 1, RENDER_PAL_CHOOSE, 0, 0, 100);
+    uint8_t* indices = RenderImageOwnColors(image, planes[0], planes[1], planes[2], 1, RENDER_PAL_CHOOSE, 0, 0, 100);
     int32_t* order = interlace && indices
                          ? (int32_t*)LabelAlloc(image->Height, sizeof(int32_t), "GIF Interlace src table")
                          : nullptr;

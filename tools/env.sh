@@ -7,6 +7,14 @@ if command -v wine64 >/dev/null 2>&1; then QV_WINE=wine64; else QV_WINE=/usr/lib
 if command -v wineserver >/dev/null 2>&1; then QV_WINESERVER=wineserver; else QV_WINESERVER=/usr/lib/wine/wineserver64; fi
 QV_JOBS=${QV_JOBS:-$(nproc)}
 export QV_ROOT QV_CACHE QV_DEPS_PREFIX QV_TEST_WINEPREFIX QV_WINE QV_WINESERVER QV_JOBS
+# The kernels' vector path: a value that names none is refused before any script builds or runs.
+case "${QV_VECTORS-avx512}" in
+  scalar | sse | avx2 | avx512) ;;
+  *)
+    echo "QV_VECTORS=$QV_VECTORS names no vector path: use scalar, sse, avx2 or avx512" >&2
+    exit 2
+    ;;
+esac
 export CCACHE_BASEDIR="$QV_ROOT"
 export CCACHE_DIR=${CCACHE_DIR:-$QV_CACHE/ccache}
 # Debug objects name their build folder; without this every worktree's host tree misses the cache.

@@ -93,21 +93,47 @@ qv_wait_server() {  # what pid log condition...
 
 # A lock left by a server that was killed names a process id that may belong to another process
 # by now, and a new server then refuses the display as taken: a lock whose process is no X
-# server goes, with its socket.
+# server, or is an X server of another display, goes with its socket.
 qv_clear_stale_lock() {  # number
   local n=$1 holder comm
   [ -e "/tmp/.X$n-lock" ] || return 0
   holder=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null) || true
   comm=$(cat "/proc/${holder:-0}/comm" 2>/dev/null) || true
-  case "$comm" in X*) return 0 ;; esac
+  case "$comm" in X*) [ "$(qv_server_display "$holder")" = ":$n" ] && return 0 ;; esac
   rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+}
+
+# The display an X server process serves: the first argument of the form :N, else :0.
+qv_server_display() {  # pid
+  local arg
+  while IFS= read -r -d '' arg; do
+    [[ $arg =~ ^:[0-9]+$ ]] && { echo "$arg"; return 0; }
+  done <"/proc/$1/cmdline" 2>/dev/null
+  echo ":0"
+}
+
+# A lock file that goes when its holder is done, so that no run leaves one behind: taken on
+# descriptor 9 of this shell; a file removed by the holder before us is opened again.
+qv_lock() {  # file
+  while :; do
+    exec 9>>"$1"
+    flock 9
+    [ "$(stat -c %d:%i "$1" 2>/dev/null)" = "$(stat -L -c %d:%i "/proc/$BASHPID/fd/9")" ] && return 0
+    exec 9>&-
+  done
+}
+
+qv_unlock() {  # file
+  rm -f "$1"
+  exec 9>&-
 }
 
 qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
   local d=$1 n=${1#:} size=${2:-1280x1024x24}
   if [ -S "/tmp/.X11-unix/X$n" ] && qv_display_answers "$d"; then return 0; fi
   (
-    flock 9
+    qv_lock "/tmp/.qv-xvfb-$n.lock"
+    trap 'qv_unlock "/tmp/.qv-xvfb-$n.lock"' EXIT
     qv_display_answers "$d" && exit 0
     qv_clear_stale_lock "$n"
     local log="$QV_SERVER_LOGS/Xvfb-$n.log"
@@ -116,7 +142,7 @@ qv_start_xvfb() {  # display [screen size, 1280x1024x24 by default]
     qv_spawn_server Xvfb "$d" "$log" Xvfb "$d" -screen 0 "$size" -nolisten tcp -noreset || exit 1
     qv_wait_server "Xvfb $d" "$QV_SERVER_PID" "$log" qv_display_answers "$d" || exit 1
     qv_note_server Xvfb "$QV_SERVER_PID" "$d" "$log"
-  ) 9>"/tmp/.qv-xvfb-$n.lock"
+  )
 }
 
 qv_ensure_test_display() {
@@ -147,13 +173,14 @@ qv_start_window_manager() {  # display
   command -v openbox >/dev/null 2>&1 || { echo "no window manager for $d: openbox is not installed (tools/bootstrap installs it)" >&2; return 1; }
   qv_display_answers "$d" || { echo "no window manager for $d: the display does not answer" >&2; return 1; }
   (
-    flock 9
+    qv_lock "/tmp/.qv-wm-$n.lock"
+    trap 'qv_unlock "/tmp/.qv-wm-$n.lock"' EXIT
     qv_window_manager_running "$d" && exit 0
     local log="$QV_SERVER_LOGS/openbox-$n.log"
     DISPLAY="$d" qv_spawn_server openbox "$d" "$log" openbox --config-file "$QV_ROOT/tools/openbox.xml" || exit 1
     qv_wait_server "openbox on $d" "$QV_SERVER_PID" "$log" qv_window_manager_running "$d" || exit 1
     qv_note_server openbox "$QV_SERVER_PID" "$d" "$log"
-  ) 9>"/tmp/.qv-wm-$n.lock"
+  )
 }
 
 # True when a window manager announces itself on the display and its announcing window exists.
@@ -182,8 +209,8 @@ QV_MANAGED_OFFSETS="100 150"
 # each finds the other's servers. tools/run's display is left to it.
 qv_claim_test_displays() {  # first number
   local from=$1 n o found=""
-  exec 9>"/tmp/.qv-display-search.lock"
-  flock 9
+  local lock=/tmp/.qv-display-search.lock
+  qv_lock "$lock"
   for n in $(seq "$from" $((from + 49))); do
     [ ":$n" = "${QV_RUN_DISPLAY:-:74}" ] && continue
     qv_display_free "$n" || continue
@@ -192,15 +219,32 @@ qv_claim_test_displays() {  # first number
     break
   done
   if [ -z "$found" ]; then
-    exec 9>&-
+    qv_unlock "$lock"
     echo "no free display from :$from to :$((from + 49)) (with its neighbours +${QV_MANAGED_OFFSETS// /, +})" >&2
     return 1
   fi
   for o in 0 $QV_MANAGED_OFFSETS; do
-    qv_start_xvfb ":$((found + o))" || { exec 9>&-; return 1; }
+    qv_start_xvfb ":$((found + o))" || { qv_unlock "$lock"; return 1; }
   done
-  exec 9>&-
+  qv_unlock "$lock"
   QV_TEST_DISPLAY=":$found"
+}
+
+# A display asked for is used as it is; its neighbours, where the window-manager checks run,
+# must be free or already be the run's own, or the run says which server holds which.
+qv_check_asked_displays() {  # display
+  local n=${1#:} o m holder
+  [[ $1 =~ ^:[0-9]+$ ]] || { echo "the display asked for, '$1', is not of the form :N" >&2; return 1; }
+  for o in $QV_MANAGED_OFFSETS; do
+    m=$((n + o))
+    qv_display_free "$m" && continue
+    grep -qP "^Xvfb\t[0-9]+\t:$m\t" "${QV_SERVERS_STARTED:-/dev/null}" 2>/dev/null && continue
+    holder=$(tr -dc '0-9' <"/tmp/.X$m-lock" 2>/dev/null) || true
+    echo "the window-manager checks run on :$m beside the display asked for, $1, and :$m is taken" \
+         "(lock /tmp/.X$m-lock, process ${holder:-unknown} $(cat "/proc/${holder:-0}/comm" 2>/dev/null || echo gone));" \
+         "ask for another display" >&2
+    return 1
+  done
 }
 
 # The first test prefix of the cache that no other run holds, held by this shell on descriptor 8
@@ -222,6 +266,16 @@ qv_claim_test_prefix() {  # [prefix]
   exec 8>&-
   echo "no free test prefix in $QV_CACHE: 20 runs hold one each" >&2
   return 1
+}
+
+# Stops a process and every process below it, each by its id; it is held still meanwhile, so
+# that it starts nothing new.
+qv_stop_tree() {  # pid
+  local child
+  kill -STOP "$1" 2>/dev/null || return 0
+  for child in $(ps -o pid= --ppid "$1"); do qv_stop_tree "$child"; done
+  kill -TERM "$1" 2>/dev/null || true
+  kill -CONT "$1" 2>/dev/null || true
 }
 
 # Stops every server this run started: the window managers, then the X servers, each only while
@@ -247,4 +301,26 @@ qv_stop_servers() {  # list of started servers
     done <"$list"
   done
   rm -f "$list"
+}
+
+# Begins a run of Wine tests: a prefix and displays of its own (or the ones asked for), its X
+# server and wineserver started, and what it starts listed in QV_SERVERS_STARTED for
+# qv_stop_servers at its end. Exports DISPLAY, WINEPREFIX and the QV_TEST_* names.
+qv_begin_test_run() {  # asked display, asked prefix (either may be empty)
+  mkdir -p "$QV_SERVER_LOGS"
+  export QV_SERVERS_STARTED="$QV_SERVER_LOGS/started"
+  qv_claim_test_prefix "$2" || return 1
+  if [ -n "$1" ]; then
+    qv_check_asked_displays "$1" || return 1
+    QV_TEST_DISPLAY=$1
+  else
+    qv_claim_test_displays "${QV_TEST_DISPLAY_FROM:-73}" || return 1
+  fi
+  export QV_TEST_DISPLAY QV_TEST_WINEPREFIX WINEPREFIX="$QV_TEST_WINEPREFIX"
+  local n=${QV_TEST_DISPLAY#:} o wm=""
+  for o in $QV_MANAGED_OFFSETS; do wm="$wm${wm:+ and }:$((n + o))"; done
+  echo "wine tests: display $QV_TEST_DISPLAY (window-manager checks on $wm), prefix $QV_TEST_WINEPREFIX" >&2
+  qv_ensure_test_display || return 1
+  qv_unmanaged_prefix "$WINEPREFIX"
+  qv_ensure_wineserver
 }

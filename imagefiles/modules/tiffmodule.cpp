@@ -173,6 +173,7 @@ struct TiffLayout {
     uint16_t* Extra;
     uint16_t* Map[3];         // palette: red, green and blue of each of the 2^Bits entries
     int MapOf8Bits;           // palette: every entry below 256, as older writers left them
+    double SignedLow, SignedTop;   // 32-bit signed samples: the range read from black to white
     double LabWhite[3];       // CIE Lab: the file's white as XYZ, Y = 1
     double LabToRgb[3][3];    // CIE Lab: XYZ over that white to linear sRGB
 };
@@ -280,19 +281,25 @@ enum { TIFF_READ_NONE, TIFF_READ_OWN, TIFF_READ_LIBTIFF };
 
 // libtiff's RGBA reader takes whole numbers of 1, 2, 4, 8 and 16 bits of every colour kind but
 // 16-bit CMYK, with its tables, where the samples lie together in strips or compressed tiles (it
-// fails on uncompressed tiles and tiles of planes, and gives planes of CMYK alpha); ours takes
-// the plain 8-bit kinds (straight), Lab (over its own white) and every layout, depth and
-// sample format the RGBA reader leaves.
+// fails on uncompressed tiles and tiles of planes, and gives planes of CMYK alpha), and LogL and
+// LogLuv, whose codec hands it 8-bit samples whatever format the file names for its coded
+// ones; ours takes the plain 8-bit kinds (straight), Lab (over its own white), the kinds
+// with alpha, and every layout, depth and sample format the RGBA reader leaves.
 static int TiffReaderFor(TIFF* tif, const TiffLayout* l)
 {
     if (!TIFFIsCODECConfigured(l->Compression)) return TIFF_READ_NONE;
     int own = TiffOwnReaderTakes(l);
-    int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID;
+    int logCoded = l->Photometric == PHOTOMETRIC_LOGL || l->Photometric == PHOTOMETRIC_LOGLUV;
+    int whole = l->Format == SAMPLEFORMAT_UINT || l->Format == SAMPLEFORMAT_VOID || logCoded;
     int depth = l->Bits == 1 || l->Bits == 2 || l->Bits == 4 || l->Bits == 8 || l->Bits == 16;
     int bareTiles = TIFFIsTiled(tif) && l->Compression == COMPRESSION_NONE;
     int libtiffs = whole && depth && l->Planar == PLANARCONFIG_CONTIG && !bareTiles &&
                    !(l->Photometric == PHOTOMETRIC_SEPARATED && l->Bits == 16);
-    if (own && (TiffRowIsPlain(l) || l->Photometric == PHOTOMETRIC_CIELAB || !libtiffs)) return TIFF_READ_OWN;
+    // The RGBA reader gives alpha premultiplied at 8 bits, and what a low alpha leaves of the
+    // colour cannot be got back from that: ours reads every picture with alpha that it takes.
+    int alpha = l->Samples > TiffColourSamples(l);
+    if (own && (TiffRowIsPlain(l) || l->Photometric == PHOTOMETRIC_CIELAB || alpha || !libtiffs))
+        return TIFF_READ_OWN;
     int jpeg = l->Compression == COMPRESSION_JPEG || l->Compression == COMPRESSION_OJPEG;
     char problem[1024] = "";
     if (libtiffs && !(jpeg && l->Bits != 8) && TIFFRGBAImageOK(tif, problem)) return TIFF_READ_LIBTIFF;
@@ -413,9 +420,14 @@ static double TiffHalf(uint32_t h)
 
 // Sample i as a share of full scale, as other readers take it: whole numbers over their range
 // (signed ones shifted up by half of it, so that the lowest is black), floats as they stand,
-// clamped to 0..1.
+// clamped to 0..1. 32-bit signed samples, which hold pictures of fewer bits far more often
+// than the range itself, go over the range the picture takes (TiffSignedRange).
 static double TiffShare(const uint8_t* row, uint64_t i, const TiffLayout* l)
 {
+    if (l->Format == SAMPLEFORMAT_INT && l->Bits == 32) {
+        double v = (int32_t)TiffRawSample(row, i, 32) - l->SignedLow, span = l->SignedTop - l->SignedLow;
+        return v > 0 && span > 0 ? (v < span ? v / span : 1) : 0;
+    }
     if (l->Format == SAMPLEFORMAT_IEEEFP) {
         double v;
         float f;
@@ -474,20 +486,44 @@ static void TiffLabPixel(const TiffLayout* l, const TiffRowPlanes* rows, uint32_
         TiffLabToRgb(l, lightness * 100.0 / 65535, (int16_t)a / 256.0, (int16_t)b / 256.0, out);
 }
 
+static int TiffAlphaIsAssociated(const TiffLayout* l)
+{
+    return l->ExtraCount > 0 && l->Extra[0] == EXTRASAMPLE_ASSOCALPHA;
+}
+
+// Grey and RGB with associated alpha come back to straight colour at the samples' own
+// depth, before the cut to 8 bits loses what a low alpha leaves of them.
+static int TiffUnpremultipliesShares(const TiffLayout* l)
+{
+    int p = l->Photometric;
+    return !TiffRowIsPlain(l) && (p == PHOTOMETRIC_MINISBLACK || p == PHOTOMETRIC_MINISWHITE || p == PHOTOMETRIC_RGB);
+}
+
+// A colour share over the alpha share it was multiplied by.
+static double TiffStraight(double share, double alpha)
+{
+    return alpha > 0 ? (share < alpha ? share / alpha : 1) : 0;
+}
+
 // A stored row of any kind our reader takes, as RGBA.
 static void TiffRowToRgba(const TiffLayout* l, const TiffRowPlanes* rows, uint8_t* out)
 {
     int colours = TiffColourSamples(l), alpha = l->Samples > colours;
+    int straighten = alpha && TiffAlphaIsAssociated(l) && TiffUnpremultipliesShares(l);
     for (uint32_t x = 0; x < l->Width; x++, out += 4) {
         uint8_t k;
+        double a = alpha ? TiffShareAt(l, rows, x, colours) : 1;
         switch (l->Photometric) {
             case PHOTOMETRIC_MINISBLACK:
             case PHOTOMETRIC_MINISWHITE:
-                k = TiffTo8(TiffShareAt(l, rows, x, 0));
+                k = TiffTo8(straighten ? TiffStraight(TiffShareAt(l, rows, x, 0), a) : TiffShareAt(l, rows, x, 0));
                 out[0] = out[1] = out[2] = l->Photometric == PHOTOMETRIC_MINISWHITE ? (uint8_t)(255 - k) : k;
                 break;
             case PHOTOMETRIC_RGB:
-                for (int c = 0; c < 3; c++) out[c] = TiffTo8(TiffShareAt(l, rows, x, c));
+                for (int c = 0; c < 3; c++) {
+                    double share = TiffShareAt(l, rows, x, c);
+                    out[c] = TiffTo8(straighten ? TiffStraight(share, a) : share);
+                }
                 break;
             case PHOTOMETRIC_PALETTE:
                 for (int c = 0, i = (int)TiffRawAt(l, rows, x, 0); c < 3; c++)
@@ -500,7 +536,7 @@ static void TiffRowToRgba(const TiffLayout* l, const TiffRowPlanes* rows, uint8_
                 break;
             default: TiffLabPixel(l, rows, x, out);
         }
-        out[3] = alpha ? TiffTo8(TiffShareAt(l, rows, x, colours)) : 255;
+        out[3] = alpha ? TiffTo8(a) : 255;
     }
 }
 
@@ -601,14 +637,43 @@ static int TiffReadBand(TIFF* tif, const TiffLayout* l, TiffBand* band, uint32_t
     return 0;
 }
 
+// The range 32-bit signed samples are read over, from a first pass over the colour samples:
+// from 0 (or the lowest sample, when some are negative) to the largest number of the fewest
+// bits that hold the largest sample, so a 16-bit picture kept in them reads as that picture,
+// as tifffile's viewer scales them. 0, or 1 when a band could not be read.
+static int TiffSignedRange(TIFF* tif, TiffLayout* l, TiffBand* band)
+{
+    int32_t low = 0, high = 0;
+    int colours = TiffColourSamples(l);
+    for (uint32_t y0 = 0; y0 < l->Height; y0 += band->Rows) {
+        if (TiffReadBand(tif, l, band, y0)) return 1;
+        for (uint32_t r = y0; r < y0 + band->Rows && r < l->Height; r++) {
+            TiffRowPlanes rows;
+            for (int p = 0; p < band->Planes; p++) rows.Plane[p] = band->Plane[p] + (size_t)(r - y0) * band->RowBytes;
+            for (uint32_t x = 0; x < l->Width; x++)
+                for (int c = 0; c < colours; c++) {
+                    int32_t v = (int32_t)TiffRawAt(l, &rows, x, c);
+                    low = v < low ? v : low;
+                    high = v > high ? v : high;
+                }
+        }
+    }
+    uint32_t top = 0;
+    while (top < (uint32_t)high) top = top << 1 | 1;
+    l->SignedLow = low;
+    l->SignedTop = top;
+    return 0;
+}
+
 // 0 read; 1 failed; 2 stopped by the user.
-static int TiffReadOwn(TIFF* tif, ImageRecord* image, const TiffLayout* l, const ModuleCallbacks* cb)
+static int TiffReadOwn(TIFF* tif, ImageRecord* image, TiffLayout* l, const ModuleCallbacks* cb)
 {
     TiffBand band = {};
     uint8_t* rgba = (uint8_t*)cb->Alloc(l->Width * 4u, "tifr");
     int rc = rgba ? TiffBandOpen(tif, l, &band, cb) : 1;
+    if (rc == 0 && l->Format == SAMPLEFORMAT_INT && l->Bits == 32) rc = TiffSignedRange(tif, l, &band);
     int plain = TiffRowIsPlain(l);
-    int assoc = l->ExtraCount > 0 && l->Extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    int assoc = TiffAlphaIsAssociated(l) && !TiffUnpremultipliesShares(l);
     for (uint32_t y0 = 0; rc == 0 && y0 < l->Height; y0 += band.Rows) {
         rc = TiffReadBand(tif, l, &band, y0);
         for (uint32_t r = y0; rc == 0 && r < y0 + band.Rows && r < l->Height; r++) {

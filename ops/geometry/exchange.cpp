@@ -4,6 +4,7 @@
 #include "ops/geometry/exchange.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "areas/selection.h"
 #include "core/image.h"
@@ -147,6 +148,60 @@ static void ExtendSource(int32_t x, int32_t y, int32_t w, int32_t h, int32_t n, 
     }
 }
 
+// New pixels first..last of a row whose sources lie in one row sy, column first reading
+// column sx: the colour (the edge colour in a strip that does not replicate) and the mask as
+// alpha, 0 where the mask is 0.
+static void ExtendSpan(uint8_t* out, const ImageRecord* image, const uint8_t* mask, int32_t count, int32_t sx,
+                       int32_t sy, int strip)
+{
+    const uint8_t* m = mask + (size_t)sy * (size_t)image->Width + (size_t)sx;
+    const uint8_t* c = ImagePixel(image, sx, sy);
+    if (strip && !ExtendReplicate) {
+        const uint32_t edge = (uint32_t)ExtendEdgeColor[0] | (uint32_t)ExtendEdgeColor[1] << 8 |
+                              (uint32_t)ExtendEdgeColor[2] << 16;
+        for (int32_t i = 0; i < count; i++) {
+            const uint32_t word = m[i] ? edge | (uint32_t)m[i] << 24 : 0;
+            memcpy(out + (size_t)i * 4, &word, 4);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t word;
+        memcpy(&word, c + (size_t)i * 4, 4);
+        word = m[i] ? (word & 0x00FFFFFFu) | (uint32_t)m[i] << 24 : 0;
+        memcpy(out + (size_t)i * 4, &word, 4);
+    }
+}
+
+// Row y of the extended picture. Runs of new columns that read consecutive columns of one
+// source row go as spans: a whole row when the picture grows up or down (every column reads
+// its own), else the columns of the picture and those of the strip, which repeat an edge.
+static void ExtendRow(uint8_t* out, const ImageRecord* image, const uint8_t* mask, const int32_t* columns,
+                      int32_t count, int32_t y, int32_t n, int vertical)
+{
+    const int32_t w = image->Width, h = image->Height;
+    if (vertical) {
+        int32_t sx, sy;
+        int strip;
+        ExtendSource(columns[0], y, w, h, n, &sx, &sy, &strip);
+        return ExtendSpan(out, image, mask, count, sx, sy, strip);
+    }
+    for (int32_t x = 0; x < count;) {
+        int32_t sx, sy;
+        int strip;
+        ExtendSource(columns[x], y, w, h, n, &sx, &sy, &strip);
+        // How far the run of consecutive sources from (sx, sy) goes in this row.
+        int32_t run = 1;
+        for (int32_t nx, ny; x + run < count; run++) {
+            int next;
+            ExtendSource(columns[x + run], y, w, h, n, &nx, &ny, &next);
+            if (ny != sy || nx != sx + run || next != strip) break;
+        }
+        ExtendSpan(out + (size_t)x * 4, image, mask, run, sx, sy, strip);
+        x += run;
+    }
+}
+
 int ExtendWorker(uint8_t* pixels, uint8_t* mask)
 {
     ImageRecord* image = ActionImage;
@@ -187,19 +242,7 @@ int ExtendWorker(uint8_t* pixels, uint8_t* mask)
             return 1;
         }
         if (ExtendDirection == 1 || ExtendDirection == 2) LogPrintf("This is the other y value: %d\n", y);
-        uint8_t* out = ImagePixel(result, 0, y);
-        for (int32_t x = 0; x < (int32_t)nw; x++, out += 4) {
-            int32_t sx, sy;
-            int strip;
-            ExtendSource(columns[x], y, w, h, n, &sx, &sy, &strip);
-            const uint8_t m = mask[(size_t)sy * (size_t)w + (size_t)sx];
-            if (m == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
-            }
-            const uint8_t* c = strip && !ExtendReplicate ? ExtendEdgeColor : ImagePixel(image, sx, sy);
-            out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = m;
-        }
+        ExtendRow(ImagePixel(result, 0, y), image, mask, columns, (int32_t)nw, y, n, vertical);
     }
     MemFree(columns);
     MemFree(fractions);

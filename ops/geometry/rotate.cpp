@@ -83,6 +83,20 @@ static void Sample(const uint8_t* mask, float sx, float sy, int32_t out[4], int3
     int32_t ix = Truncate(sx), iy = Truncate(sy);
     int32_t tx = (int32_t)((sx - (float)ix) * 256), ty = (int32_t)((sy - (float)iy) * 256);
     const int32_t w[4] = {(256 - tx) * (256 - ty), tx * (256 - ty), (256 - tx) * ty, tx * ty};
+    // All four neighbours in the copy and the mask, as nearly every sample is: no test per
+    // neighbour, and sums that fit 32 bits (each weight's size is below 512 x 512).
+    const int64_t cx = (int64_t)ix - UndoX0, cy = (int64_t)iy - UndoY0;
+    if (UndoCopyPixels && mask && cx >= 0 && cy >= 0 && cx + 1 < UndoWidth && cy + 1 < UndoHeight && ix >= 0 &&
+        iy >= 0 && (int64_t)ix + 1 < UndoImageWidth && (int64_t)iy + 1 < UndoImageHeight) {
+        const uint8_t* p = UndoCopyPixels + ((size_t)UndoCopyRows[cy] + (size_t)cx) * 4;
+        const uint8_t* q = UndoCopyPixels + ((size_t)UndoCopyRows[cy + 1] + (size_t)cx) * 4;
+        for (int c = 0; c < 4; c++)
+            out[c] = ClampByte((p[c] * w[0] + p[c + 4] * w[1] + q[c] * w[2] + q[c + 4] * w[3]) / 65536);
+        const uint8_t* k = mask + (size_t)iy * (size_t)UndoImageWidth + (size_t)ix;
+        const uint8_t* l = k + UndoImageWidth;
+        *m = ClampByte((k[0] * w[0] + k[1] * w[1] + l[0] * w[2] + l[1] * w[3]) / 65536);
+        return;
+    }
     int64_t sum[4] = {0, 0, 0, 0}, msum = 0;
     for (int32_t n = 0; n < 4; n++) {
         int64_t px = (int64_t)ix + (n & 1), py = (int64_t)iy + (n >> 1);
@@ -136,9 +150,12 @@ int RotateWorker(uint8_t*, uint8_t* mask)
         uint8_t* row = RotateInPlace ? image->Pixels + (size_t)image->RowOffsets[y] * 4
                                      : target->Pixels + (size_t)target->RowOffsets[y - y0] * 4;
         const float b = (float)y - cy;
+        // Square pixels: a product and a quotient by 1 change no bit, so they are left out.
+        const int square = RotateAspect == 1.0f;
         for (int32_t x = x0; x <= x1; x++) {
-            float a = ((float)x - cx) * RotateAspect;
-            float sx = cx + (a * RotateCos - b * RotateSin) / RotateAspect, sy = cy + a * RotateSin + b * RotateCos;
+            float a = square ? (float)x - cx : ((float)x - cx) * RotateAspect;
+            float turned = a * RotateCos - b * RotateSin;
+            float sx = cx + (square ? turned : turned / RotateAspect), sy = cy + a * RotateSin + b * RotateCos;
             int32_t s[4], m;
             Sample(mask, sx, sy, s, &m);
             uint8_t* p = row + (size_t)(RotateInPlace ? x : x - x0) * 4;

@@ -12,6 +12,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "core/vectorpath.h"
 #include "services/opids.h"
 #include "services/win/msgdlg.h"
 #include "services/win/widenames.h"
@@ -449,8 +450,19 @@ static const wchar_t* WideArguments(void)
     return line;
 }
 
+// A QV_VECTORS that names no path stops the start with the values it may take, rather than
+// leaving the kernels at a width nobody asked for.
+static int RefusedVectorPath(void)
+{
+    char text[200];
+    if (!VectorPathEnvironmentRefusal(text, sizeof text)) return 0;
+    MessageBoxA(nullptr, text, "Note!", MB_OK | MB_ICONSTOP);
+    return 1;
+}
+
 int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand)
 {
+    if (RefusedVectorPath()) return 1;
     CommandLine = commandLine;
     CommandLineWide = WideArguments();
     StartIconic = (int16_t)IsIconicCommandLine(commandLine);

@@ -22,6 +22,7 @@
 #include "opframework/opregion.h"
 #include "services/settings.h"
 #include "tests/animation/filmframes.h"
+#include "tests/imagefiles/animtest.h"
 #include "tests/testutil.h"
 
 namespace {
@@ -129,4 +130,65 @@ TEST_F(FilmPaletteTest, GifWithTheCommonPaletteUsesThePaletteItBuilt)
         EXPECT_LE(Distance(seen[1 + (size_t)k][0], FrameColour(k)), 3) << "frame " << k << ": " << seen[1 + (size_t)k][0];
         EXPECT_LE(Distance(seen[1 + (size_t)k][1], 0xFFFFFFu), 3) << "frame " << k << ": " << seen[1 + (size_t)k][1];
     }
+}
+
+// Frames whose colours fit the palette together keep exactly those colours: the render palette
+// holds them in the order met, its other entries as they were, and the GIF and MNG written with
+// it decode to every frame's own colours (Pillow, ImageMagick). A film of more colours than the
+// entries is chosen from Build Palette's cube as before.
+TEST_F(FilmPaletteTest, FramesThatFitTogetherKeepTheirColoursExactly)
+{
+    MakeColourFilm(5, {2});
+    RenderPalette->Count = 8;
+    for (int i = 0; i < 256; i++) RenderPalette->Red[i] = 1, RenderPalette->Green[i] = 2, RenderPalette->Blue[i] = 3;
+    ASSERT_EQ(FilmBuildCommonPalette(), 0);
+    EXPECT_EQ(ColorUsageCube, nullptr) << "the cube was used";
+    EXPECT_EQ(MessagesShown(), std::vector<int>{11});
+    // White (frame 0's left column) first, then the frames' colours in their order.
+    const uint32_t want[8] = {0xFFFFFFu,      FrameColour(0), FrameColour(1), FrameColour(3),
+                              FrameColour(4), 0x030201u,      0x030201u,      0x030201u};
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ((uint32_t)RenderPalette->Red[i] | (uint32_t)RenderPalette->Green[i] << 8 |
+                      (uint32_t)RenderPalette->Blue[i] << 16,
+                  want[i])
+            << i;
+    FilmFreeFrames();
+
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "Pillow and ImageMagick judge";
+    MakeColourFilm(4);
+    RenderPalette->Count = 256;
+    AnimFileCommonPalette = 1, AnimFilePonging = 0;
+    std::string gif = TempPath(".gif"), mng = TempPath(".mng");
+    ASSERT_EQ(FilmExportGif(gif.c_str()), 0);
+    ASSERT_EQ(FilmExportMng(mng.c_str()), 0);
+    int32_t w, h;
+    std::vector<Bytes> seen;
+    ASSERT_TRUE(PillowFrames(gif, 0, &w, &h, &seen));
+    ASSERT_EQ(seen.size(), 4u);
+    for (int32_t k = 0; k < 4; k++) EXPECT_EQ(RgbDifferences(seen[k], 4, ImageRgba(FilmFrames[k]), 4), 0u) << "GIF " << k;
+    ASSERT_EQ(RunTool("/usr/bin/convert '" + mng + "' '" + mng + "-f%d.png'"), 0);
+    for (int32_t k = 0; k < 4; k++) {
+        std::string png = mng + "-f" + std::to_string(k) + ".png";
+        Bytes rgba;
+        ASSERT_TRUE(PillowRgba(png, &w, &h, &rgba)) << k;
+        EXPECT_EQ(RgbDifferences(rgba, 4, ImageRgba(FilmFrames[k]), 4), 0u) << "MNG " << k;
+        remove(png.c_str());
+    }
+    remove(gif.c_str());
+    remove(mng.c_str());
+    FilmFreeFrames();
+
+    // Frames of 384 colours each: the cube chooses the palette.
+    MakeColourFilm(2);
+    for (int32_t k = 0; k < 2; k++) {
+        ImageLock(FilmFrames[k]);
+        for (int32_t y = 0; y < FILM_FRAME_HEIGHT; y++)
+            for (int32_t x = 0; x < FILM_FRAME_WIDTH; x++) {
+                uint8_t* p = ImagePixel(FilmFrames[k], x, y);
+                p[0] = (uint8_t)(x * 10), p[1] = (uint8_t)(y * 15), p[2] = (uint8_t)(k * 60);
+            }
+        ImageUnlock(FilmFrames[k]);
+    }
+    ASSERT_EQ(FilmBuildCommonPalette(), 0);
+    EXPECT_NE(ColorUsageCube, nullptr) << "the cube was not used";
 }

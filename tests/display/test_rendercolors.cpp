@@ -283,6 +283,151 @@ TEST_F(RenderColorsTest, OwnColoursWhereTheyFitTheEntries)
     EXPECT_EQ(memcmp(own, reduced, 17), 0);
 }
 
+// Two levels: a picture of two colours or one keeps them, in the order met, with the default
+// palette and chosen colours; black and white stay at 0 and 1, and the entry no pixel uses is
+// never the colour of the other. Three colours go through the black and white diffusion.
+TEST_F(RenderColorsTest, OwnColoursAtTwoLevels)
+{
+    const uint32_t blue = Rgb(0, 0, 255), green = Rgb(0, 255, 0), black = 0, white = Rgb(255, 255, 255);
+    struct Case {
+        const char* What;
+        uint32_t Left, Right;     // the colours of the two halves
+        uint32_t Entry0, Entry1;  // the palette written
+        uint8_t LeftIndex, RightIndex;
+    } cases[] = {
+        {"blue and green", blue, green, blue, green, 0, 1},
+        {"green and blue", green, blue, green, blue, 0, 1},
+        {"white and black", white, black, black, white, 1, 0},
+        {"black and white", black, white, black, white, 0, 1},
+        {"white alone", white, white, black, white, 1, 1},
+        {"black alone", black, black, black, white, 0, 0},
+        {"blue alone", blue, blue, blue, white, 0, 0},
+        {"white and blue", white, blue, white, blue, 0, 1},
+    };
+    for (int32_t choice : {RENDER_PAL_DEFAULT, RENDER_PAL_CHOOSE})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (choice ? ", chosen" : ", default palette"));
+            ImageRecord* im = MakeImage(6, 3, [&](int32_t x, int32_t) { return x < 3 ? c.Left : c.Right; });
+            uint8_t* index = RenderImageOwnColors(im, Red, Green, Blue, 5, choice, 0, 1, 100);
+            ASSERT_NE(index, nullptr);
+            Results.push_back(index);
+            EXPECT_EQ(PlaneColour(0), c.Entry0);
+            EXPECT_EQ(PlaneColour(1), c.Entry1);
+            for (int32_t y = 0; y < 3; y++)
+                for (int32_t x = 0; x < 6; x++)
+                    ASSERT_EQ(index[y * 6 + x], x < 3 ? c.LeftIndex : c.RightIndex) << x << "," << y;
+            EXPECT_EQ(im->LockCount, 0);
+        }
+    // Blue, green and white: black and white, as the diffusion gives them.
+    ImageRecord* three = MakeImage(3, 2, [&](int32_t x, int32_t) { return x == 0 ? blue : x == 1 ? green : white; });
+    uint8_t* own = RenderImageOwnColors(three, Red, Green, Blue, 5, RENDER_PAL_DEFAULT, 0, 1, 100);
+    ASSERT_NE(own, nullptr);
+    Results.push_back(own);
+    EXPECT_EQ(PlaneColour(0), black);
+    EXPECT_EQ(PlaneColour(1), white);
+    uint8_t* reduced = Render(three, 5, RENDER_PAL_DEFAULT);
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(memcmp(own, reduced, 6), 0);
+}
+
+// In a picture with alpha, clear pixels take no entry the visible colours need: 255 visible
+// colours and clear pixels of other colours fit 256 entries with one left out (as the GIF
+// writer leaves its transparent entry), and ten visible colours fit with hundreds of clear
+// ones. The visible pixels keep their colours exactly; a clear colour keeps its own where an
+// entry is left, and else takes the nearest entry. Without alpha every pixel counts.
+TEST_F(RenderColorsTest, ClearPixelsTakeNoEntryTheVisibleColoursNeed)
+{
+    auto visible255 = [](int32_t x, int32_t y) { return y == 0 ? Rgb(x, 255 - x, x / 2) : Rgb(x, x, 7); };
+    auto visible10 = [](int32_t x, int32_t y) { return y == 0 ? Rgb(25 * (x % 10), 9, 200) : Rgb(x, 3 * y, 255 - x); };
+    struct Case {
+        const char* What;
+        int32_t Width, Height;
+        uint32_t (*Colour)(int32_t, int32_t);
+        int Skip;          // an entry left out, or -1
+        int16_t HasAlpha;
+        bool Own;          // the visible colours are kept
+    } cases[] = {
+        {"255 visible, entry 0 left out", 255, 2, visible255, 0, 1, true},
+        {"255 visible, entry 200 left out", 255, 2, visible255, 200, 1, true},
+        {"10 visible, 250 clear colours", 250, 3, visible10, -1, 1, true},
+        {"the same without alpha", 250, 3, visible10, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+        if (c.Skip >= 0) PaletteUseTable[c.Skip] = PALUSE_SKIP;
+        ImageRecord* im = MakeImage(c.Width, c.Height, c.Colour);
+        ImageLock(im);
+        for (int32_t y = 1; y < c.Height; y++)
+            for (int32_t x = 0; x < c.Width; x++) ImagePixel(im, x, y)[3] = 0;
+        ImageUnlock(im);
+        im->HasAlpha = c.HasAlpha;
+        uint8_t* index = RenderImageOwnColors(im, Red, Green, Blue, 1, RENDER_PAL_DEFAULT, 0, 1, 100);
+        ASSERT_NE(index, nullptr);
+        Results.push_back(index);
+        size_t wrong = 0, clearOwn = 0;
+        for (int32_t y = 0; y < c.Height; y++)
+            for (int32_t x = 0; x < c.Width; x++) {
+                uint8_t i = index[y * c.Width + x];
+                if (y == 0) wrong += PlaneColour(i) != c.Colour(x, y);
+                if (y > 0) clearOwn += PlaneColour(i) == c.Colour(x, y);
+                if (c.Skip >= 0) ASSERT_NE(i, c.Skip) << x << "," << y;
+            }
+        if (!c.Own) {
+            EXPECT_NE(wrong, 0u);
+            continue;
+        }
+        EXPECT_EQ(wrong, 0u);
+        if (c.Width == 255) continue;
+        // 246 entries are left for 500 clear colours; the rest take the nearest, whose
+        // colour is at most a few levels away in this smooth ramp.
+        EXPECT_EQ(clearOwn, 246u);
+        for (int32_t x = 0; x < c.Width; x++) {
+            uint32_t want = c.Colour(x, 2), got = PlaneColour(index[2 * c.Width + x]);
+            int d = abs((int)(want >> 16) - (int)(got >> 16)) + abs((int)(want >> 8 & 255) - (int)(got >> 8 & 255)) +
+                    abs((int)(want & 255) - (int)(got & 255));
+            EXPECT_LE(d, 12) << x;
+        }
+    }
+    memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+}
+
+// One palette for several pictures: their colours in the order met, the visible ones of every
+// picture before the clear ones, past skipped and onto kept entries; null pictures left out;
+// one colour more than the entries leaves the palette as it was.
+TEST_F(RenderColorsTest, CollectOwnColorsOverSeveralPictures)
+{
+    ImageRecord* a = MakeImage(3, 1, [](int32_t x, int32_t) { return Rgb(10 * x, 1, 2); });   // 0, 10, 20
+    ImageRecord* b = MakeImage(3, 1, [](int32_t x, int32_t) { return Rgb(10 * x + 10, 1, 2); });   // 10, 20, 30
+    ImageRecord* clear = MakeImage(2, 1, [](int32_t x, int32_t) { return Rgb(99, 99, x); });
+    ImageLock(clear);
+    ImagePixel(clear, 1, 0)[3] = 0;
+    ImageUnlock(clear);
+    clear->HasAlpha = 1;
+    PaletteRecord palette = {};
+    for (int i = 0; i < 256; i++) palette.Red[i] = 7, palette.Green[i] = 7, palette.Blue[i] = 7;
+    palette.Count = 8;
+    memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+    PaletteUseTable[1] = PALUSE_SKIP;
+    PaletteUseTable[3] = PALUSE_KEEP;
+    palette.Red[3] = 30, palette.Green[3] = 1, palette.Blue[3] = 2;   // serves b's last colour
+    ImageRecord* const list[] = {clear, nullptr, a, b};
+    ASSERT_EQ(CollectOwnColors(list, 4, &palette), 0);
+    const uint32_t want[8] = {Rgb(99, 99, 0), Rgb(7, 7, 7), Rgb(0, 1, 2),  Rgb(30, 1, 2),
+                              Rgb(10, 1, 2),  Rgb(20, 1, 2), Rgb(99, 99, 1), Rgb(7, 7, 7)};
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ((uint32_t)palette.Red[i] << 16 | (uint32_t)palette.Green[i] << 8 | palette.Blue[i], want[i]) << i;
+    EXPECT_EQ(palette.Count, 8u);
+    EXPECT_EQ(a->LockCount + b->LockCount + clear->LockCount, 0);
+    // Six entries to pick, seven visible colours.
+    ImageRecord* more = MakeImage(7, 1, [](int32_t x, int32_t) { return Rgb(x, 200, 200); });
+    PaletteRecord before = palette;
+    ImageRecord* const two[] = {more};
+    EXPECT_EQ(CollectOwnColors(two, 1, &palette), 1);
+    EXPECT_EQ(memcmp(&before, &palette, sizeof palette), 0);
+    memset(PaletteUseTable, 0, sizeof PaletteUseTable);
+}
+
 TEST_F(RenderColorsTest, ChoosingFromARenderPaletteOfOneColourUsesTwoEntries)
 {
     LogToTempFile();

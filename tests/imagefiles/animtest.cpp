@@ -95,6 +95,11 @@ Bytes ReducedRgb(ImageRecord* image, int32_t choice)
 {
     uint8_t planes[3][1024];
     Bytes rgb;
+    if ((choice == RENDER_PAL_DEFAULT || choice == RENDER_PAL_CHOOSE) && RgbColourCount(image) <= 256) {
+        Bytes rgba = ImageRgba(image);
+        for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), &rgba[i], &rgba[i + 3]);
+        return rgb;
+    }
     uint8_t* index = RenderImageColors(image, planes[0], planes[1], planes[2], 1, choice, Ordered, 0, DitherAmount);
     if (!index) return rgb;
     for (int64_t i = 0; i < (int64_t)image->Width * image->Height; i++)

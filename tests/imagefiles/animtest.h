@@ -22,7 +22,9 @@ bool PillowFrames(const std::string& path, int extraFrames, int32_t* width, int3
 // Every frame as RGB24 decoded by ffmpeg, none dropped or repeated.
 bool FfmpegFrames(const std::string& path, int32_t width, int32_t height, std::vector<Bytes>* frames);
 
-// The RGB bytes of RenderImageColors at 256 colours with the palette choice (no palette stored).
+// The RGB bytes a frame is written in at 256 colours with the palette choice: its own where
+// the default palette or chosen colours are asked for and it holds 256 colours or fewer, else
+// those of RenderImageColors (no palette stored).
 Bytes ReducedRgb(ImageRecord* image, int32_t choice);
 // Pixels whose R, G, B differ; size mismatch counts as everything. stride: 3 or 4 per pixel.
 size_t RgbDifferences(const Bytes& a, int strideA, const Bytes& b, int strideB);

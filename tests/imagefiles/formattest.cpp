@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "core/image.h"
 #include "core/text.h"
@@ -93,6 +94,14 @@ Bytes ImageRgba(ImageRecord* image)
     }
     ImageUnlock(image);
     return out;
+}
+
+size_t RgbColourCount(ImageRecord* image)
+{
+    Bytes rgba = ImageRgba(image);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+    return colours.size();
 }
 
 ImageRecord* MakeImage(int32_t width, int32_t height, void (*pattern)(int32_t x, int32_t y, uint8_t* rgba))

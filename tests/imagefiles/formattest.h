@@ -32,6 +32,8 @@ void Put32(Bytes& b, uint32_t v);
 ImageRecord* LoadPath(const std::string& path);
 // The RGBA bytes of an image, row 0 first.
 Bytes ImageRgba(ImageRecord* image);
+// How many different RGB colours the image's pixels hold (alpha left out).
+size_t RgbColourCount(ImageRecord* image);
 // A new image filled by pattern(x, y, rgba).
 ImageRecord* MakeImage(int32_t width, int32_t height, void (*pattern)(int32_t x, int32_t y, uint8_t* rgba));
 

@@ -6,14 +6,17 @@
 
 #include "core/image.h"
 #include "display/outputpalette.h"
+#include "display/palette.h"
 #include "display/render.h"
 #include "imagefiles/avicommon.h"
 #include "imagefiles/filesettings.h"
 #include "services/filmstate.h"
+#include "tests/imagefiles/animtest.h"
 #include "tests/imagefiles/avitree.h"
 #include "tests/imagefiles/formattest.h"
 
-class AviCommonTest : public FormatTest {};
+// The animation tests' fixture: the quantiser starts clean for the frames reduced to a palette.
+class AviCommonTest : public AnimTest {};
 
 TEST_F(AviCommonTest, FrameTimeGivesScaleOverAThousand)
 {
@@ -116,6 +119,86 @@ TEST_F(AviCommonTest, LaterFramesKeepTheFirstFramesChosenPalette)
     for (void*& handle : handles) AviFrameBitmapFree(&handle);
     ImageDestroy(first);
     ImageDestroy(second);
+}
+
+// A frame's colours: count of them along the rows, from start on.
+static ImageRecord* FrameOf(int32_t count, int32_t start)
+{
+    ImageRecord* image = ImageCreate(16, 16, "avi frame");
+    if (!image || ImageLock(image)) return image;
+    for (int32_t y = 0; y < 16; y++)
+        for (int32_t x = 0; x < 16; x++) {
+            int32_t k = start + (x + y * 16) % count;
+            uint8_t* p = ImagePixel(image, x, y);
+            p[0] = (uint8_t)(k * 37 + 11), p[1] = (uint8_t)(k * 101 + 3), p[2] = (uint8_t)(255 - k), p[3] = 255;
+        }
+    ImageUnlock(image);
+    return image;
+}
+
+// An 8-bit stream has one colour table, the first frame's. A first frame whose colours fit
+// keeps them exactly, with the default palette and with chosen colours, and a later frame
+// keeps that table: its pixels of the first frame's colours stay exact. A first frame of more
+// colours writes the default palette, and later frames go on in it as before.
+TEST_F(AviCommonTest, FramesKeepTheirOwnColoursInTheFirstFramesTable)
+{
+    struct Case {
+        const char* What;
+        int32_t Choose;
+        int32_t FirstColours, LaterColours, LaterStart;
+        bool FirstExact, LaterExact;
+    } cases[] = {
+        {"default palette, both fit", 0, 40, 20, 10, true, true},
+        {"chosen colours, both fit", 2, 40, 20, 10, true, true},
+        {"default palette, later frame of new colours", 0, 40, 30, 200, true, false},
+        {"default palette, first frame of 256", 0, 256, 20, 10, true, true},
+    };
+    uint8_t defaults[3][256];
+    FillDefaultPalettePlanes(defaults[0], defaults[1], defaults[2]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ChooseColors = c.Choose;
+        ImageRecord* first = FrameOf(c.FirstColours, 0);
+        ImageRecord* later = FrameOf(c.LaterColours, c.LaterStart);
+        void* handles[2];
+        DibHeader* a = AviFrameBitmap(first, 8, 0, &handles[0]);
+        DibHeader* b = AviFrameBitmap(later, 8, 1, &handles[1]);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(memcmp((const uint8_t*)a + 40, (const uint8_t*)b + 40, 1024), 0) << "the later frame's table";
+        ImageRecord* backs[2] = {AviFrameDibToImage((const uint8_t*)a, AviFrameDibBytes((const uint8_t*)a)),
+                                 AviFrameDibToImage((const uint8_t*)b, AviFrameDibBytes((const uint8_t*)b))};
+        ASSERT_TRUE(backs[0] && backs[1]);
+        EXPECT_EQ(RgbDifferences(ImageRgba(backs[0]), 4, ImageRgba(first), 4) == 0, c.FirstExact);
+        EXPECT_EQ(RgbDifferences(ImageRgba(backs[1]), 4, ImageRgba(later), 4) == 0, c.LaterExact);
+        for (void*& handle : handles) AviFrameBitmapFree(&handle);
+        for (ImageRecord* back : backs) ImageDestroy(back);
+        ImageDestroy(first);
+        ImageDestroy(later);
+    }
+    // 257 colours: the default palette, and the later frame's table is that one too.
+    ChooseColors = 0;
+    ImageRecord* many = ImageCreate(257, 1, "many");
+    ImageLock(many);
+    for (int32_t x = 0; x < 257; x++) {
+        uint8_t* p = ImagePixel(many, x, 0);
+        p[0] = (uint8_t)x, p[1] = (uint8_t)(x >> 1), p[2] = (uint8_t)(x * 7), p[3] = 255;
+    }
+    ImageUnlock(many);
+    ImageRecord* later = FrameOf(20, 10);
+    void* handles[2];
+    DibHeader* a = AviFrameBitmap(many, 8, 0, &handles[0]);
+    DibHeader* b = AviFrameBitmap(later, 8, 1, &handles[1]);
+    ASSERT_TRUE(a && b);
+    for (const DibHeader* h : {a, b}) {
+        const uint8_t* table = (const uint8_t*)h + 40;
+        for (int i = 0; i < 256; i++)
+            ASSERT_EQ(table[i * 4 + 2] << 16 | table[i * 4 + 1] << 8 | table[i * 4],
+                      defaults[0][i] << 16 | defaults[1][i] << 8 | defaults[2][i])
+                << i;
+    }
+    for (void*& handle : handles) AviFrameBitmapFree(&handle);
+    ImageDestroy(many);
+    ImageDestroy(later);
 }
 
 static Bytes Dib(int32_t width, int32_t height, uint16_t bits, uint32_t colours, uint32_t compression)

@@ -125,7 +125,7 @@ TEST_F(BmpTest, RunLengthRowRules)
          {3, 3, -1, -1, 1, 1, 1, 1}},
         {"RLE8 absolute run (odd, padded) goes on in the next row up", 8, {0, 5, 2, 3, 2, 3, 1, 0, 0, 1},
          {1, -1, -1, -1, 2, 3, 2, 3}},
-        {"RLE4 encoded run wraps into the next row up", 4, {6, 0x12, 0, 1}, {1, 2, -1, -1, 1, 2, 1, 2}},
+        {"RLE4 encoded run drops what passes the row end", 4, {6, 0x12, 2, 0x33, 0, 1}, {-1, -1, -1, -1, 1, 2, 1, 2}},
         {"RLE4 absolute run", 4, {0, 3, 0x31, 0x20, 0, 0, 1, 0x20, 0, 1}, {2, -1, -1, -1, 3, 1, 2, -1}},
         {"delta moves right and up", 8, {0, 2, 1, 1, 1, 2, 0, 1}, {-1, 2, -1, -1, -1, -1, -1, -1}},
         {"delta past the row and above the top is clipped", 8, {0, 2, 200, 0, 3, 1, 0, 2, 0, 9, 2, 1},
@@ -137,6 +137,47 @@ TEST_F(BmpTest, RunLengthRowRules)
         ImageRecord* image = Read(MakeBmp(layout));
         ASSERT_NE(image, nullptr) << c.What;
         EXPECT_EQ(ImageRgba(image), FromIndices(c.Expected)) << c.What;
+        ImageDestroy(image);
+    }
+}
+
+// Writers code a row of odd width in whole pairs and end it with a line end, so the last run
+// of a row passes its end by a pixel: 127 wide, each row 32 + 32 + 32 + 30 + 2 pixels, with
+// 4- and 8-bit indices. The rows read as Pillow and ImageMagick decode them, and the excess
+// of the row below never shows in the row above.
+TEST_F(BmpTest, RunsPastTheRowEndReadAsPillowAndImageMagickDecodeThem)
+{
+    if (!HaveTool("/usr/bin/python3") || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "Pillow and ImageMagick";
+    const int32_t w = 127, h = 4;
+    Bytes table;
+    for (int i = 0; i < 16; i++) table.insert(table.end(), {(uint8_t)(i * 16), (uint8_t)(255 - i * 16), (uint8_t)(i * 7), 0});
+    for (uint16_t bits : {4, 8}) {
+        Bytes data;
+        for (int y = 0; y < h; y++) {
+            const int counts[] = {32, 32, 32, 30, 2};
+            for (int r = 0; r < 5; r++) {
+                uint8_t a = (uint8_t)((y + r) % 16), b = (uint8_t)((y + 2 * r + 5) % 16);
+                data.insert(data.end(), {(uint8_t)counts[r], bits == 4 ? (uint8_t)(a << 4 | b) : a});
+            }
+            data.insert(data.end(), {0, 0});
+        }
+        data.insert(data.end(), {0, 1});
+        std::string what = bits == 4 ? "RLE4" : "RLE8";
+        std::string path = Temp(".bmp");
+        Bytes file = MakeBmp({w, h, bits, bits == 4 ? 2u : 1u, 40, 16, table, {}, data});
+        WriteBytes(path, file);
+        int32_t pw = 0, ph = 0, mw = 0, mh = 0;
+        Bytes pillow, magick;
+        ASSERT_TRUE(PillowRgba(path, &pw, &ph, &pillow)) << what;
+        ASSERT_TRUE(MagickSamples(path, "rgba", 8, &mw, &mh, &magick)) << what;
+        ImageRecord* image = Read(file);
+        ASSERT_NE(image, nullptr) << what;
+        Bytes ours = ImageRgba(image);
+        EXPECT_EQ(ours, pillow) << what;
+        EXPECT_EQ(ours, magick) << what;
+        // The first pixel of each row is the high index of its first run.
+        for (int32_t y = 0; y < h; y++)
+            EXPECT_EQ(ours[(size_t)(h - 1 - y) * w * 4], table[(size_t)(y % 16) * 4 + 2]) << what << " row " << y;
         ImageDestroy(image);
     }
 }
@@ -333,9 +374,11 @@ static void Checker(int32_t x, int32_t y, uint8_t* p)
     p[0] = (uint8_t)(x * 40), p[1] = (uint8_t)(y * 50), p[2] = (uint8_t)(x * y * 9), p[3] = (uint8_t)(255 - x * 20);
 }
 
-// The pixels the writer's reduction to 2, 16 or 256 colours gives (alpha as it was).
+// The pixels the writer's reduction to 2, 16 or 256 colours gives (alpha as it was): the
+// picture itself where its colours fit.
 static Bytes ReducedRgba(ImageRecord* image, int32_t bits)
 {
+    if (RgbColourCount(image) <= (1u << bits)) return ImageRgba(image);
     uint8_t planes[3][1024] = {};
     int32_t code = bits == 8 ? 1 : bits == 4 ? 3 : 5;
     uint8_t* index = RenderImageColors(image, planes[0], planes[1], planes[2], code, ChooseColors, Ordered, 0, 100);

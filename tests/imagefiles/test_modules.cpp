@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <tiffio.h>
+
 #include "core/image.h"
 #include "core/lists.h"
 #include "imagefiles/filehooks.h"
@@ -495,6 +497,19 @@ TEST_F(TiffKindsTest, DepthsAndSampleKindsReadAsTheJudgesScaleThem)
         {"8-bit CMYK, JPEG",
          std::string(magick) + "-colorspace cmyk -depth 8 TIFF:{out}.t; tiffcp -c jpeg {out}.t {out}",
          "pillow", 0},
+        // Alpha of 1 to 7 levels leaves a 16-bit colour most of its bits and an 8-bit one few.
+        {"16-bit RGB with associated alpha",
+         std::string(magick) + "-alpha set -channel A -fx 'i < 16 ? (i % 8) / 255 : j / h' +channel -depth 16 "
+                               "-define tiff:alpha=associated {out}",
+         "magick", 1},
+        {"16-bit RGB with unassociated alpha",
+         std::string(magick) + "-alpha set -channel A -fx 'i < 16 ? (i % 8) / 255 : j / h' +channel -depth 16 {out}",
+         "magick", 1},
+        {"16-bit grey with associated alpha, LZW",
+         std::string(magick) + "-colorspace gray -alpha set -channel A -fx 'i < 16 ? (i % 8) / 255 : j / h' "
+                               "+channel -depth 16 -define tiff:alpha=associated TIFF:{out}.t; "
+                               "tiffcp -c lzw {out}.t {out}",
+         "magick", 1},
     };
     std::vector<std::pair<std::string, std::string>> pictures;
     for (const Case& c : cases) {
@@ -508,6 +523,114 @@ TEST_F(TiffKindsTest, DepthsAndSampleKindsReadAsTheJudgesScaleThem)
         Recorded = HostRecord();
         ImageRecord* image = LoadWithFormatDll(pictures[i].second.c_str(), FORMAT_MODULE_TIFF);
         ExpectAsJudged(image, judged[i], 1, cases[i].Alpha, cases[i].What);
+        ImageDestroy(image);
+    }
+}
+
+// 32-bit signed samples, as Pillow writes its whole-number pictures, read over the range the
+// picture takes, as tifffile's viewer scales them: a 16-bit grey picture and an 8-bit one kept
+// in them read as those pictures do, and one holding negative samples goes from its lowest.
+// The judge is ImageMagick's decode of the picture they were made from.
+TEST_F(TiffKindsTest, SignedSamplesOf32BitsReadOverTheRangeThePictureTakes)
+{
+    if (!HaveTools()) GTEST_SKIP() << "tools missing";
+    const char* const pillow = "/usr/bin/python3 -c \"import sys, numpy as np; from PIL import Image; "
+                               "v = np.array(Image.open(sys.argv[1]), np.int32)";
+    struct Case {
+        const char* What;
+        const char* Source;   // the picture, from ImageMagick
+        std::string Make;     // the TIFF, from Pillow
+    } cases[] = {
+        {"16-bit grey", "/usr/bin/convert -size 37x23 gradient:white-black -depth 16 {out}",
+         std::string(pillow) + "; Image.fromarray(v).save(sys.argv[2])\" {in} {out}"},
+        {"8-bit grey", "/usr/bin/convert -size 37x23 gradient:black-white -depth 8 -type Grayscale {out}",
+         std::string(pillow) + "; Image.fromarray(v).save(sys.argv[2])\" {in} {out}"},
+        {"16-bit grey moved down by half its range",
+         "/usr/bin/convert -size 37x23 gradient:white-black -depth 16 {out}",
+         std::string(pillow) + " - 32768; Image.fromarray(v).save(sys.argv[2])\" {in} {out}"},
+    };
+    std::vector<std::string> tifs;
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const Case& c : cases) {
+        std::string png = Temp(".png");
+        tifs.push_back(Temp(".tif"));
+        ASSERT_TRUE(Make(c.Source, "", png)) << c.What;
+        ASSERT_TRUE(Make(c.Make, png, tifs.back())) << c.What;
+        ASSERT_NE(Output("tiffinfo '" + tifs.back() + "'").find("Sample Format: signed integer"), std::string::npos)
+            << c.What;
+        pictures.push_back({"magick", png});
+    }
+    std::vector<Judged> judged;
+    ASSERT_TRUE(Judge(pictures, &judged));
+    for (size_t i = 0; i < tifs.size(); i++) {
+        Recorded = HostRecord();
+        ImageRecord* image = LoadWithFormatDll(tifs[i].c_str(), FORMAT_MODULE_TIFF);
+        ExpectAsJudged(image, judged[i], 1, 0, cases[i].What);
+        ImageDestroy(image);
+    }
+}
+
+// LogLuv as libtiff's encoder writes it in 24 bits, through its API (no tool of it writes
+// SGILog24): XYZ over a gradient.
+static bool WriteLogLuv24(const std::string& path)
+{
+    const uint32_t w = 19, h = 11;
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return false;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_LOGLUV);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_SGILOG24);
+    TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
+    bool ok = true;
+    std::vector<float> row(w * 3);
+    for (uint32_t y = 0; y < h && ok; y++) {
+        for (uint32_t x = 0; x < w; x++) {
+            row[x * 3] = 0.95f * (float)x / w;
+            row[x * 3 + 1] = (float)(y + 1) / h;
+            row[x * 3 + 2] = 1.08f * (float)(x + y) / (w + h);
+        }
+        ok = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// LogLuv and LogL read as libtiff's RGBA reader gives them (its tool tiff2rgba is the judge):
+// LogLuv and LogL of 32-bit float pictures as tiffcp codes them with SGILog, and LogLuv in
+// SGILog24 from libtiff's encoder.
+TEST_F(TiffKindsTest, LogLuvAndLogLReadAsLibtiffsRgbaReaderGivesThem)
+{
+    if (!HaveTools() || !HaveTool("/usr/bin/tiff2rgba")) GTEST_SKIP() << "tools missing";
+    std::string ppm = Temp(".ppm");
+    WritePatternPpm(ppm, 41, 29);
+    const char* const floats = "/usr/bin/convert {in} -depth 32 -define quantum:format=floating-point -compress none ";
+    struct Case {
+        const char* What;
+        std::string Make;   // "" for the libtiff encoder's file
+    } cases[] = {
+        {"LogLuv, SGILog", std::string(floats) + "TIFF:{out}.t; tiffcp -c sgilog {out}.t {out}"},
+        {"LogL, SGILog", std::string(floats) + "-colorspace gray TIFF:{out}.t; tiffcp -c sgilog {out}.t {out}"},
+        {"LogLuv, SGILog24", ""},
+    };
+    for (const Case& c : cases) {
+        std::string tif = Temp(".tif"), judged = Temp(".tif");
+        Made.push_back(tif + ".t");
+        if (c.Make.empty())
+            ASSERT_TRUE(WriteLogLuv24(tif)) << c.What;
+        else
+            ASSERT_TRUE(Make(c.Make, ppm, tif)) << c.What;
+        ASSERT_EQ(RunTool("tiff2rgba -n '" + tif + "' '" + judged + "'"), 0) << c.What;
+        Judged j;
+        ASSERT_TRUE(PillowRgba(judged, &j.Width, &j.Height, &j.Rgba)) << c.What;
+        Recorded = HostRecord();
+        ImageRecord* image = LoadWithFormatDll(tif.c_str(), FORMAT_MODULE_TIFF);
+        ExpectAsJudged(image, j, 0, 0, c.What);
         ImageDestroy(image);
     }
 }
@@ -633,6 +756,13 @@ TEST_F(TiffKindsTest, SeedsForTheFuzzTarget)
          std::string(magick) + "TIFF:{out}.t; tiffcp -p separate -t -w 16 -l 16 {out}.t {out}"},
         {"palette-tiles.tif",
          std::string(magick) + "-colors 5 -type Palette TIFF:{out}.t; tiffcp -t -w 16 -l 16 {out}.t {out}"},
+        {"rgba16-assoc.tif", std::string(magick) + "-alpha set -channel A -fx 'i/w' +channel -depth 16 "
+                                                   "-define tiff:alpha=associated {out}"},
+        {"logluv.tif", std::string(magick) + "-depth 32 -define quantum:format=floating-point TIFF:{out}.t; "
+                                             "tiffcp -c sgilog {out}.t {out}"},
+        {"int32.tif", "/usr/bin/python3 -c \"import sys, numpy as np; from PIL import Image; "
+                      "Image.fromarray(np.array(Image.open(sys.argv[1]).convert('L'), np.int32) * 257).save(sys.argv[2])\" "
+                      "{in} {out}"},
     };
     for (const Seed& seed : seeds) {
         std::string tif = folder + "/" + seed.Name;

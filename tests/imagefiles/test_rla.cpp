@@ -95,6 +95,43 @@ TEST_F(RlaTest, OpenImageIoPicturesReadLikeItDecodesThem)
     }
 }
 
+// Depths and kinds OpenImageIO writes that the reader does not read say their kind (message
+// 18, the kind before the file's name), not that the file's type is wrong; and so does an
+// 8-bit picture whose matte is of another depth.
+TEST_F(RlaTest, KindsNotReadAreNamed)
+{
+    if (!HaveOiio() || !HaveTool("/usr/bin/convert")) GTEST_SKIP() << "oiiotool and ImageMagick make the fixtures";
+    std::string ppm = Temp(".ppm"), png = Temp(".png");
+    WritePatternPpm(ppm, 21, 9);
+    ASSERT_EQ(RunTool("/usr/bin/convert " + ppm + " -alpha set -channel A -fx 'i/w' " + png), 0);
+    struct Case {
+        const char* What;
+        std::string Source;
+        const char* Options;
+        const char* Kind;
+    } cases[] = {
+        {"10-bit", ppm, "-d uint10", "10-bit RLA"},
+        {"16-bit", ppm, "-d uint16", "16-bit RLA"},
+        {"16-bit with a matte", png, "-d uint16", "16-bit RLA"},
+        {"float", ppm, "-d float", "32-bit float RLA"},
+    };
+    for (const Case& c : cases) {
+        std::string rla = Temp(".rla");
+        ASSERT_EQ(RunTool("/usr/bin/oiiotool " + c.Source + " " + c.Options + " -o " + rla), 0) << c.What;
+        Recorded = HostRecord();
+        EXPECT_EQ(LoadPath(rla), nullptr) << c.What;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{18}) << c.What;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{std::string(c.Kind) + ": " + rla}) << c.What;
+    }
+    std::string path = Temp(".rla");
+    WriteBytes(path, RlaFile({0, 2, 0, 0, 1, 8, 16}, {Row({{2, 1}, {2, 2}, {2, 3}, {2, 4}})}, false));
+    Recorded = HostRecord();
+    EXPECT_EQ(LoadPath(path), nullptr);
+    EXPECT_EQ(MessagesShown(), std::vector<int>{18});
+    EXPECT_EQ(Recorded.Details, std::vector<std::string>{"8-bit RLA with a 16-bit matte: " + path});
+    EXPECT_EQ(ImageRegistryCount, 0);
+}
+
 // Row 0 of the offset table is the bottom row wherever the file stores it; count -3 takes
 // three literal bytes, count 2 repeats one byte three times, a run past the width is cut; the
 // matte is the alpha.
@@ -130,8 +167,10 @@ TEST_F(RlaTest, ProbeAndDamagedFiles)
         {"active window 0..639 x 0..479", {0, 639, 0, 479, 0, 8, 0}, 1},
         {"one matte", {0, 2, 0, 0, 1, 8, 8}, 1},
         {"two mattes", {0, 2, 0, 0, 2, 8, 8}, 0},
-        {"16-bit channels", {0, 2, 0, 0, 0, 16, 0}, 0},
-        {"16-bit matte", {0, 2, 0, 0, 1, 8, 16}, 0},
+        {"16-bit channels (refused by the reader, naming the kind)", {0, 2, 0, 0, 0, 16, 0}, 1},
+        {"16-bit matte (refused by the reader, naming the kind)", {0, 2, 0, 0, 1, 8, 16}, 1},
+        {"16-bit channels, window upside down", {0, 2, 5, 0, 0, 16, 0}, 0},
+        {"17-bit channels", {0, 2, 0, 0, 0, 17, 0}, 0},
     };
     for (const Case& c : probes) {
         std::string path = Temp(".rla");

@@ -275,6 +275,105 @@ TEST_F(TargaTest, FilesThatCannotAccountForTheirBytesKeepThePictureAndSaySo)
     EXPECT_EQ(ImageRegistryCount, 0);
 }
 
+// ffmpeg's packed files (its cellular automaton, each seed a picture of its own) with the ID
+// length set to 200: the packets are read from inside the stream. Some of them end on the last
+// pixel and leave bytes over, having run across rows where every writer ends a row with a
+// packet; each file keeps a picture of its size and says so once with its name, as Pillow
+// calls it "buffer overrun". Unchanged, each reads as Pillow decodes it, saying nothing.
+TEST_F(TargaTest, PacketsThatALyingIdLengthMovesSaySo)
+{
+    if (!HaveTool("/usr/bin/ffmpeg") || !HaveTool("/usr/bin/python3")) GTEST_SKIP() << "ffmpeg and Pillow";
+    LogToTempFile();
+    int acrossRows = 0;
+    for (int seed = 1; seed <= 12; seed++) {
+        std::string what = "seed " + std::to_string(seed);
+        std::string tga = Temp(".tga");
+        ASSERT_EQ(RunTool("ffmpeg -y -f lavfi -i cellauto=size=64x48:seed=" + std::to_string(seed) +
+                          " -frames:v 1 -pix_fmt bgr24 " + tga),
+                  0)
+            << what;
+        int32_t w = 0, h = 0;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(tga, &w, &h, &theirs)) << what;
+        Recorded = HostRecord();
+        ImageRecord* image = LoadPath(tga);
+        Expect(image, theirs, false, what + ", unchanged");
+        EXPECT_TRUE(MessagesShown().empty()) << what << ", unchanged";
+        ImageDestroy(image);
+
+        Bytes file = ReadBytes(tga);
+        ASSERT_EQ(file[0], 0) << what;
+        file[0] = 200;
+        std::string lying = Temp(".tga");
+        WriteBytes(lying, file);
+        size_t logged = LogText().size();
+        Recorded = HostRecord();
+        image = LoadPath(lying);
+        ASSERT_NE(image, nullptr) << what;
+        EXPECT_EQ(image->Width * 1000 + image->Height, 64048) << what;
+        EXPECT_EQ(MessagesShown(), std::vector<int>{45}) << what;
+        EXPECT_EQ(Recorded.Details, std::vector<std::string>{lying}) << what;
+        ImageDestroy(image);
+        if (LogText().find("run across rows and leave bytes", logged) != std::string::npos) acrossRows++;
+    }
+    EXPECT_GT(acrossRows, 0) << "no file ended its packets on the last pixel";
+}
+
+// A Targa 2 file of plain rows built byte by byte: the rows, the bytes of a developer field,
+// the developer directory naming them, and the footer naming the directory. The field's bytes
+// are the developer area's, not damage; the same bytes before an extension area are left over
+// (24), and rows that run into the developer area are cut (45).
+TEST_F(TargaTest, BytesBeforeTheDeveloperDirectoryAreItsFields)
+{
+    if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "Pillow";
+    const int32_t w = 5, h = 3;
+    auto make = [&](bool developer, uint8_t width) {
+        Bytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Put16(b, width), Put16(b, h);
+        b.insert(b.end(), {24, 0});
+        for (int32_t i = 0; i < w * h; i++) b.insert(b.end(), {(uint8_t)(i * 17), (uint8_t)(200 - i * 9), (uint8_t)(i * 5 + 3)});
+        uint32_t field = (uint32_t)b.size();
+        b.insert(b.end(), {'L', 'u', 'm', 'Q', 'v', 0, 1, 2});
+        uint32_t area = (uint32_t)b.size();
+        if (developer) {
+            Put16(b, 1), Put16(b, 40000), Put32(b, field), Put32(b, 8);
+        } else {
+            Bytes extension(TGA_EXTENSION_SIZE, 0);
+            extension[0] = TGA_EXTENSION_SIZE & 255, extension[1] = TGA_EXTENSION_SIZE >> 8;
+            b.insert(b.end(), extension.begin(), extension.end());
+        }
+        Put32(b, developer ? 0 : area), Put32(b, developer ? area : 0);
+        const char signature[] = "TRUEVISION-XFILE.";
+        b.insert(b.end(), signature, signature + sizeof signature);
+        return b;
+    };
+    struct Case {
+        const char* What;
+        Bytes File;
+        int Message;
+    } cases[] = {
+        {"a developer field between the rows and its directory", make(true, w), 0},
+        {"the same bytes before an extension area", make(false, w), 24},
+        {"rows one pixel wider run into the developer area", make(true, w + 1), 45},
+    };
+    std::string plain = Temp(".tga");
+    WriteBytes(plain, cases[0].File);
+    int32_t pw = 0, ph = 0;
+    Bytes theirs;
+    ASSERT_TRUE(PillowRgba(plain, &pw, &ph, &theirs));
+    ASSERT_EQ(pw * 1000 + ph, w * 1000 + h);
+    for (const Case& c : cases) {
+        std::string path = Temp(".tga");
+        WriteBytes(path, c.File);
+        Recorded = HostRecord();
+        ImageRecord* image = LoadPath(path);
+        ASSERT_NE(image, nullptr) << c.What;
+        if (c.Message != 45) Expect(image, theirs, false, c.What);
+        EXPECT_EQ(MessagesShown(), c.Message ? std::vector<int>{c.Message} : std::vector<int>{}) << c.What;
+        ImageDestroy(image);
+    }
+}
+
 TEST_F(TargaTest, RunsPackWholePixelsAndRoundTrip)
 {
     uint8_t row[200 * 4];

@@ -472,6 +472,39 @@ TEST_F(SaversTest, GifOfFewColoursKeepsThemExactly)
     ImageDestroy(image);
 }
 
+// Pictures of 256 colours and fewer (a grey ramp, a mix, close colours) keep every colour
+// exactly, as Pillow decodes the file: the colours chosen are the picture's own where they fit.
+TEST_F(SaversTest, Gif87OfAPictureThatFitsKeepsItsOwnColours)
+{
+    struct Case {
+        const char* What;
+        void (*Pattern)(int32_t, int32_t, uint8_t*);
+    } cases[] = {
+        {"256 greys", [](int32_t x, int32_t y, uint8_t* p) { p[0] = p[1] = p[2] = (uint8_t)(x + y * 16), p[3] = 255; }},
+        {"256 mixed colours",
+         [](int32_t x, int32_t y, uint8_t* p) {
+             int32_t k = x + y * 16;
+             p[0] = (uint8_t)(k * 37 + 11), p[1] = (uint8_t)(k * 101 + 3), p[2] = (uint8_t)(255 - k), p[3] = 255;
+         }},
+        {"200 close colours",
+         [](int32_t x, int32_t y, uint8_t* p) {
+             int32_t k = (x + y * 16) % 200;
+             p[0] = (uint8_t)(100 + k / 20), p[1] = (uint8_t)(50 + k % 20), p[2] = (uint8_t)(k & 1 ? 90 : 91), p[3] = 255;
+         }},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* image = MakeImage(16, 16, c.Pattern);
+        Bytes ours = ImageRgba(image);
+        std::string path = Temp(".gif");
+        ASSERT_EQ(WriteGif87a(image, path.c_str(), 0), 0) << c.What;
+        int32_t w = 0, h = 0;
+        Bytes theirs;
+        ASSERT_TRUE(PillowRgba(path, &w, &h, &theirs)) << c.What;
+        EXPECT_EQ(Differences(ours, theirs, 3), 0u) << c.What;
+        ImageDestroy(image);
+    }
+}
+
 // ---- Failures ----
 
 struct WriterCase {

@@ -87,6 +87,48 @@ TEST_F(TurnTest, FlipAndTurn90MatchPamflip)
     SetUp();
 }
 
+// A box that leaves the image flips about its own axes: each pixel of the region takes the
+// pixel mirrored in the box, 0 where that lies outside the image, and only its alpha when the
+// run works on alpha; the pixels outside the region stay.
+TEST_F(TurnTest, FlipMirrorsInTheBoxWhereverItLies)
+{
+    auto pattern = [](int32_t x, int32_t y) { return Pattern(x, y) ^ (uint32_t)((x * 29 + y * 11) % 256) << 24; };
+    const int32_t boxes[][4] = {{-3, 2, 7, 12}, {4, -2, 14, 6}, {2, 1, 9, 8}, {-5, -4, 15, 13}, {6, 3, 6, 3}};
+    const int32_t W = 12, H = 10;
+    for (const int32_t* box : boxes)
+        for (int32_t flips = 0; flips < 4; flips++)
+            for (int32_t alpha = 0; alpha < 2; alpha++) {
+                SetUp();
+                int32_t view = MakeView(W, H, pattern, 1);
+                SetMask(view, [](int32_t, int32_t) { return (uint8_t)255; });   // an area drawn
+                AreaToolMode = AREA_ENTIRE + 1;
+                memcpy(SelectionBox, box, sizeof SelectionBox);
+                FlipVertical = flips & 1, FlipHorizontal = flips >> 1;
+                ModAlpha = alpha;
+                CurrentOpId = 3138;
+                ASSERT_EQ(RunOperationOnView(nullptr, view), 0);
+                ModAlpha = 0;
+                ImageRecord* image = ImageOf(view);
+                const OpRegionRect region = OpRegion;
+                ASSERT_EQ(region.Left, box[0] < 0 ? 0 : box[0]);
+                ASSERT_EQ(region.Bottom, box[3] >= H ? H - 1 : box[3]);
+                for (int32_t y = 0; y < H; y++)
+                    for (int32_t x = 0; x < W; x++) {
+                        uint32_t want = pattern(x, y);
+                        if (x >= region.Left && x <= region.Right && y >= region.Top && y <= region.Bottom) {
+                            int32_t sx = FlipHorizontal ? box[2] - (x - box[0]) : x;
+                            int32_t sy = FlipVertical ? box[3] - (y - box[1]) : y;
+                            uint32_t moved = sx >= 0 && sy >= 0 && sx < W && sy < H ? pattern(sx, sy) : 0u;
+                            want = alpha ? (want & 0x00FFFFFFu) | (moved & 0xFF000000u) : moved;
+                        }
+                        ASSERT_EQ(At(image, x, y), want) << box[0] << "," << box[1] << " flips " << flips << " alpha "
+                                                         << alpha << " at " << x << "," << y;
+                    }
+                TearDown();
+            }
+    SetUp();
+}
+
 TEST_F(TurnTest, AQuarterTurnSwapsResolutionsAndSpareRowsFit)
 {
     int32_t view = MakeView(3, 50, Pattern);

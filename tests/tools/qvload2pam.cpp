@@ -14,6 +14,7 @@
 #include "imagefiles/loadimage.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -42,6 +43,7 @@ static int WritePam(ImageRecord* image, const char* path)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvload2pam")) return 64;
     if (argc != 3) {
         fprintf(stderr, "usage: qvload2pam <image file> <out.pam>\n");
         return 2;

@@ -28,6 +28,7 @@
 #include "services/shellstate.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/ttengine.h"
+#include "tests/tools/vectorcheck.h"
 
 static int32_t ViewWidth, ViewHeight;
 
@@ -94,6 +95,7 @@ static int WriteTrace(const char* path, ImageRecord* image)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvmask")) return 64;
     if (argc < 4) {
         fprintf(stderr, "usage: qvmask <in.asf> <WxH | image> <out.pgm> [--no-antialias] [--outline] "
                         "[--feather N] [--grow N] [--shrink N] [--trace out.txt] [--glyphs in.txt --pixels N]\n");

@@ -37,6 +37,7 @@
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
 #include "tests/tools/headless.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -172,6 +173,7 @@ static int WriteMatrix(const char* path, const std::vector<double>& values)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvop")) return 64;
     if (argc < 4) return Usage();
     int32_t opId = (int32_t)strtol(argv[1], nullptr, 10);
     HostReset();

@@ -15,6 +15,7 @@
 #include "imagefiles/saveimage.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintDialog(int)
 {
@@ -71,6 +72,7 @@ static ImageRecord* ReadPam(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvsave")) return 64;
     if (argc < 5) {
         fprintf(stderr, "usage: qvsave <in.pam> <out path> <SaveType> <depth code> [compress] [quality]\n");
         return 2;

@@ -8,6 +8,7 @@
 #include "core/host.h"
 #include "scripting/script.h"
 #include "shell/settingsfile.h"
+#include "tests/tools/vectorcheck.h"
 
 static int Reported;
 
@@ -39,6 +40,7 @@ static void DropWrap(const char* text)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvscript")) return 64;
     if (argc < 2) {
         fprintf(stderr, "usage: qvscript file.lvs\n");
         return 2;

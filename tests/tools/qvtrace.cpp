@@ -16,6 +16,7 @@
 #include "services/filmstate.h"
 #include "shell/programhooks.h"
 #include "shell/settingsfile.h"
+#include "tests/tools/vectorcheck.h"
 
 static int PrintBox(const char* text, const char* caption, int)
 {
@@ -25,6 +26,7 @@ static int PrintBox(const char* text, const char* caption, int)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("qvtrace")) return 64;
     int width = 0, height = 0;
     if (argc < 4 || sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
         fprintf(stderr, "usage: qvtrace <scene.l3d> <W>x<H> <out.png> [--antialias N] [--recursion N] "

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's scripts on small inputs: deb-src entries mirrored from apt source files of
-# both forms, the benchmark table made from Google Benchmark results, and the floor check on a
+# both forms, the benchmark table made from Google Benchmark results (and the refusal of an
+# unknown QV_VECTORS that every script shares), and the floor check on a
 # tree of two floors where the lower one climbs in every form an include can take, in any file,
 # through comments and line splices.
 set -euo pipefail
@@ -87,9 +88,10 @@ check "debsrc of no entries" /dev/null "$dir/got-empty"
 
 # ---- benchmark table ----
 cat >"$dir/demo.json" <<'JSON'
-{"benchmarks": [
+{"context": {"vector_path": "avx2"},
+ "benchmarks": [
  {"name": "BM_DecodeOurs/64_mean", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "mean", "real_time": 9.0, "time_unit": "ms"},
- {"name": "BM_DecodeOurs/64_median", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 2.0, "time_unit": "ms"},
+ {"name": "BM_DecodeOurs/64_median", "run_name": "BM_DecodeOurs/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 2.0, "time_unit": "ms", "label": "the reference decodes less"},
  {"name": "BM_DecodeStb/64_median", "run_name": "BM_DecodeStb/64", "run_type": "aggregate", "aggregate_name": "median", "real_time": 3000.0, "time_unit": "us"},
  {"name": "BM_DecodeStb/32_median", "run_name": "BM_DecodeStb/32", "run_type": "aggregate", "aggregate_name": "median", "real_time": 1.0, "time_unit": "ms"},
  {"name": "BM_Blend/7_median", "run_name": "BM_Blend/7", "run_type": "aggregate", "aggregate_name": "median", "real_time": 500.0, "time_unit": "ns", "vs_IM": 4.0, "Mpix/s": 12.0},
@@ -98,15 +100,25 @@ cat >"$dir/demo.json" <<'JSON'
 ]}
 JSON
 cat >"$dir/want-table" <<'TXT'
-suite  benchmark         ours    reference  its time  ratio
-demo   BM_DecodeOurs/64  2 ms    Stb            3 ms   1.50
+suite  benchmark         ours    reference  its time  ratio  note
+demo   BM_DecodeOurs/64  2 ms    Stb            3 ms   1.50  the reference decodes less
 demo   BM_Blend/7        500 ns  IM             2 us   4.00
 demo   BM_DecodeStb/32   1 ms    -                 -      -
 demo   BM_Alone          1.5 s   -                 -      -
 ratio: the reference's time over ours (above 1 we are faster); medians of the repetitions
+vector path: avx2
 TXT
 "$root/tools/bench" --table "$dir/demo.json" >"$dir/got-table"
 check "bench table" "$dir/want-table" "$dir/got-table"
+# Every script refuses a vector path that does not exist, naming the ones that do.
+for value in AVX2 avx ""; do
+  QV_VECTORS=$value "$root/tools/bench" --table "$dir/demo.json" >"$dir/got-vectors" 2>&1 && rc=0 || rc=$?
+  echo "QV_VECTORS=$value names no vector path: use scalar, sse, avx2 or avx512" >"$dir/want-vectors"
+  check "bench with QV_VECTORS=$value" "$dir/want-vectors" "$dir/got-vectors"
+  [ "$rc" = 2 ] || { echo "FAILED: bench with QV_VECTORS=$value exit $rc"; fail=1; }
+done
+QV_VECTORS=sse "$root/tools/bench" --table "$dir/demo.json" >"$dir/got-table"
+check "bench table with QV_VECTORS=sse" "$dir/want-table" "$dir/got-table"
 # ---- floors ----
 tree="$dir/floors"
 mkdir -p "$tree/tools" "$tree/lower/win" "$tree/upper"

@@ -18,6 +18,7 @@
 #include "ops/starttables.h"
 #include "services/filmstate.h"
 #include "shell/settingsfile.h"
+#include "tests/tools/vectorcheck.h"
 
 static int ShowDialog(int)
 {
@@ -60,6 +61,7 @@ static void PrintOp(int32_t level, int32_t frame)
 
 int main(int argc, char** argv)
 {
+    if (ToolRefusesVectorPath("tlsim")) return 64;
     if (argc < 2) {
         fprintf(stderr, "usage: tlsim file.tml\n");
         return 2;

@@ -19,7 +19,8 @@ loose=""
 cleanup() {
   qv_stop_servers "$QV_SERVERS_STARTED" 2>/dev/null
   [ -z "$loose" ] || kill "$loose" 2>/dev/null || true
-  [ -z "$planted" ] || rm -f "$planted"
+  # shellcheck disable=SC2086
+  [ -z "$planted" ] || rm -f $planted
   # A server's watcher writes how it ended just after it ends.
   rm -rf "$dir" 2>/dev/null || { sleep 1; rm -rf "$dir"; }
 }
@@ -100,6 +101,47 @@ done
 rm -f "$planted"
 planted=""
 
+# ---- A lock whose process id now names an X server of another display ----
+# The number a killed server left may be taken by a server of another display since.
+reused=$(free_display $((first + 7)))
+planted="/tmp/.X$reused-lock"
+printf '%10d\n' "$(cat "$QV_SERVER_LOGS/Xvfb-$first.log.pid")" >"/tmp/.X$reused-lock"
+qv_start_xvfb ":$reused" 2>"$dir/reused.err" || failed "a lock naming another display's server: $(cat "$dir/reused.err")"
+qv_display_answers ":$reused" || failed "no server answers on :$reused after its stale lock"
+
+# ---- A display asked for whose window-manager neighbour another server holds ----
+asked=$(free_display $((from + 20)))
+until qv_display_free $((asked + 100)) && qv_display_free $((asked + 150)); do asked=$(free_display $((asked + 1))); done
+planted="$planted /tmp/.X$((asked + 100))-lock"
+echo "$$" >"/tmp/.X$((asked + 100))-lock"
+if qv_check_asked_displays ":$asked" 2>"$dir/asked.err"; then failed "a display asked for beside a taken one said nothing"; fi
+said "asked" "the window-manager checks run on :$((asked + 100)) beside the display asked for, :$asked, and :$((asked + 100)) is taken" "$dir/asked.err"
+rm -f "/tmp/.X$((asked + 100))-lock"
+qv_check_asked_displays ":$asked" 2>"$dir/asked.err" || failed "a display asked for with free neighbours: $(cat "$dir/asked.err")"
+
+# ---- No lock file of the displays used stays behind ----
+for n in "$first" $((first + 100)) $((first + 150)) "$a" "$b" "$reused" "$never"; do
+  for kind in xvfb wm; do
+    [ ! -e "/tmp/.qv-$kind-$n.lock" ] || failed "/tmp/.qv-$kind-$n.lock stayed behind"
+  done
+done
+
+# ---- A test run alone (ctest -R in the Windows tree) stops what it started ----
+# Stand-ins for Wine record what the run asks of them.
+stand_in wine wine64 "echo \"wine \$*\" >>$dir/wine.calls"
+stand_in wine wineserver "echo \"wineserver \$WINEPREFIX \$*\" >>$dir/wine.calls"
+alone=$(env -u QV_SERVERS_STARTED -u QV_SERVER_LOGS -u QV_TEST_DISPLAY PATH="$dir/wine:$PATH" QV_CACHE="$dir/cache" \
+        QV_TEST_DISPLAY_FROM=$((from + 30)) QV_TEST_WINEPREFIX="$dir/prefix" \
+        "$root/tools/winrun" bash -c 'xdpyinfo -display "$DISPLAY" >/dev/null && echo "${DISPLAY#:}"' 2>"$dir/alone.err") ||
+  failed "a run alone: $(cat "$dir/alone.err")"
+if [ -n "$alone" ]; then
+  for n in "$alone" $((alone + 100)) $((alone + 150)); do
+    ! qv_display_answers ":$n" || failed "the run alone left :$n running"
+  done
+fi
+grep -qx "wineserver $dir/prefix -k" "$dir/wine.calls" 2>/dev/null || failed "the run alone did not stop its wineserver: $(cat "$dir/wine.calls" 2>/dev/null)"
+[ -z "$(ls -A "$dir/cache" 2>/dev/null | grep servers-run)" ] || failed "the run alone that passed kept its servers' output"
+
 # ---- The stop: what the run started, and a report of what ended on its own ----
 outside=$(free_display $((from + 6)))
 QV_SERVERS_STARTED="" qv_start_xvfb ":$outside" || failed "a display outside the run"
@@ -111,7 +153,7 @@ if [ -n "$wm" ]; then
 fi
 qv_stop_servers "$QV_SERVERS_STARTED" 2>"$dir/stop.err" || failed "the stop: $(cat "$dir/stop.err")"
 said "stop" "openbox :$((first + 100)) ended by signal 9 during the run" "$dir/stop.err"
-for n in "$first" $((first + 100)) $((first + 150)) "$a" "$b"; do
+for n in "$first" $((first + 100)) $((first + 150)) "$a" "$b" "$reused"; do
   ! qv_display_answers ":$n" || failed "the stop left :$n running"
 done
 qv_display_answers ":$outside" || failed "the stop ended :$outside, which the run did not start"

@@ -157,13 +157,15 @@ static int RecordMessage(int)
 
 // TIFF files as ImageMagick and libtiff's tools write them read through the real DLL as Pillow
 // decodes them (12-bit grey over its range): on its side as orientation 6 asks, 12-bit grey,
-// 16-bit CMYK; a kind no reader takes is named in message 18, the kind first.
+// 16-bit CMYK, and LogLuv as libtiff's tiff2rgba gives it; a kind no reader takes is named in
+// message 18, the kind first.
 TEST_F(FormatModulesTest, TiffKindsOfTheToolsReadThroughTheModuleAsPillowDecodesThem)
 {
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     std::string stem = "qvkinds" + std::to_string(GetCurrentProcessId());
-    const char* names[] = {"r6", "g12", "c16"};
+    const char* names[] = {"r6", "g12", "c16", "luv"};
+    const char* judged[] = {"r6", "g12", "c16", "luvj"};   // LogLuv: Pillow reads tiff2rgba's file
     // Wine hands the command over quoted: it holds no double quotes, and the judge is a file.
     FILE* judge = fopen((std::string(folder) + stem + ".py").c_str(), "w");
     ASSERT_NE(judge, nullptr);
@@ -186,16 +188,20 @@ TEST_F(FormatModulesTest, TiffKindsOfTheToolsReadThroughTheModuleAsPillowDecodes
                 "/usr/bin/convert $S.ppm -colorspace gray -depth 12 -compress none ${S}g12.tif && "
                 "/usr/bin/convert $S.ppm -colorspace cmyk -depth 16 -compress none ${S}c16.tif && "
                 "{ /usr/bin/convert $S.ppm -depth 24 -define quantum:format=floating-point -compress none "
-                "${S}f24.tif 2>/dev/null; /usr/bin/python3 $S.py ${S}r6 ${S}g12 ${S}c16; }; rm -f $S.ppm $S.py");
-    int sizes[3][2];
-    ASSERT_EQ(sscanf(made.c_str(), "%d %d %d %d %d %d", &sizes[0][0], &sizes[0][1], &sizes[1][0], &sizes[1][1],
-                     &sizes[2][0], &sizes[2][1]),
-              6)
+                "${S}f24.tif 2>/dev/null; /usr/bin/convert $S.ppm -depth 32 -define quantum:format=floating-point "
+                "-compress none ${S}f32.tif 2>/dev/null; tiffcp -c sgilog ${S}f32.tif ${S}luv.tif && "
+                "tiff2rgba -n ${S}luv.tif ${S}luvj.tif && "
+                "/usr/bin/python3 $S.py ${S}r6 ${S}g12 ${S}c16 ${S}luvj; }; rm -f $S.ppm $S.py ${S}f32.tif ${S}luvj.tif");
+    int sizes[4][2];
+    ASSERT_EQ(sscanf(made.c_str(), "%d %d %d %d %d %d %d %d", &sizes[0][0], &sizes[0][1], &sizes[1][0],
+                     &sizes[1][1], &sizes[2][0], &sizes[2][1], &sizes[3][0], &sizes[3][1]),
+              8)
         << made;
     EXPECT_EQ(sizes[0][0] * 100 + sizes[0][1], 2941);   // turned on its side
-    for (int i = 0; i < 3; i++) {
+    for (int i = 0; i < 4; i++) {
         std::string path = std::string(folder) + stem + names[i];
-        std::vector<uint8_t> want = ReadFileBytes(path + ".rgba");
+        std::string judgedPath = std::string(folder) + stem + judged[i];
+        std::vector<uint8_t> want = ReadFileBytes(judgedPath + ".rgba");
         ImageRecord* image = LoadWithFormatDll((path + ".tif").c_str(), FORMAT_MODULE_TIFF);
         ASSERT_NE(image, nullptr) << names[i];
         ASSERT_EQ(ImageLock(image), 0);
@@ -206,7 +212,7 @@ TEST_F(FormatModulesTest, TiffKindsOfTheToolsReadThroughTheModuleAsPillowDecodes
         EXPECT_LE(apart, 1) << names[i];
         ImageUnlock(image);
         ImageDestroy(image);
-        DeleteFileA((path + ".rgba").c_str());
+        DeleteFileA((judgedPath + ".rgba").c_str());
         DeleteFileA((path + ".tif").c_str());
     }
     std::string f24 = std::string(folder) + stem + "f24.tif";
