@@ -33,9 +33,16 @@ int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
 // A write of the writer's own through Stream failed: remembered with the system's error
 // number of it (errno), so that Commit refuses and the message can say why.
 void SafeFileWriteFailed(SafeFile* file);
-// out: size bytes. The file's name as message 26 shows it when its write failed: with the
-// system's reason after it in brackets when there is one ("x.png (No space left on device)").
-void WriteFailureDetail(char* out, size_t size, const char* path, int32_t cause);
+// A write of a writer's stream helper failed: its errno is kept as the cause of the file
+// being written (the first one since the last SafeFileOpen).
+void SafeFileNoteWriteError(void);
+// The system's error number of the first failed write of the file, by its own steps or by a
+// writer's stream helpers; 0 when none is known.
+int32_t SafeFileCause(const SafeFile* file);
+// out: size bytes; returns out. The file's name as message 26 shows it when its write failed:
+// with the system's reason after it in brackets when one is known
+// ("x.png (No space left on device)").
+const char* WriteFailureDetail(char* out, size_t size, const char* path, int32_t cause);
 // Flush, close, replace the target. 0 replaced; 1 any step failed (the temporary file is
 // removed and the target is untouched).
 int SafeFileCommit(SafeFile* file);

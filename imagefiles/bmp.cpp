@@ -759,7 +759,8 @@ int WriteBmp(ImageRecord* image, const char* path, int32_t bits)
         if (rc) {
             // The unfinished file goes before the message shows.
             SafeFileAbort(&file);
-            if (rc == 1) ShowNumberedMessage2(26, 0, path);
+            char detail[SAFEFILE_PATH_SIZE + 100];
+            if (rc == 1) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
         }
     }
     if (index) MemFree(index);

@@ -662,7 +662,9 @@ int WriteElfFile(const char* path, ImageRecord* image, int32_t allowCompression)
     if (rc) {
         SafeFileAbort(&file);
         if (rc == ELF_STOPPED) rc = 114;
-        if (rc != ELF_SHOWN) ShowNumberedMessage2(rc, 0, path);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        if (rc == 26) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        else if (rc != ELF_SHOWN) ShowNumberedMessage2(rc, 0, path);
     }
     return rc ? 1 : 0;
 }

@@ -347,7 +347,8 @@ int WriteToasterFramestore(ImageRecord* image, const char* path, int32_t compres
         FreeFramestoreBuffers();
         if (rc) {
             SafeFileAbort(&file);
-            ShowNumberedMessage2(26, 0, path);
+            char detail[SAFEFILE_PATH_SIZE + 100];
+            ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
         }
     }
     ImageUnlock(image);

@@ -46,12 +46,16 @@ static int WriteFailed(const char* text)
     return 1;
 }
 
-static void SayWriteFailure(void)
+// file: the file that was being written, whose name and failed write's cause the note gives;
+// null when none was made.
+static void SayWriteFailure(const SafeFile* file)
 {
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    const char* named = file && SafeFileCause(file) ? WriteFailureDetail(detail, sizeof detail, file->Target, SafeFileCause(file)) : nullptr;
     if (IffFailureNumber)
         ShowNumberedMessage(IffFailureNumber, 0);
     else if (IffFailureText)
-        ShowMessage(IffFailureText, nullptr);
+        ShowMessage(IffFailureText, named);
     IffFailureText = nullptr;
     IffFailureNumber = 0;
 }
@@ -323,13 +327,13 @@ int WriteIff(ImageRecord* image, const char* path, int32_t trimForm, int32_t com
     if (SafeFileOpen(&file, path)) {
         ImageUnlock(image);
         WriteFailed("Unable to Create file.");
-        SayWriteFailure();
+        SayWriteFailure(nullptr);
         return 1;
     }
     int rc = WriteIffForm(file.Stream, image, trimForm, compress);
     if (rc == 0 && SafeFileCommit(&file)) rc = WriteFailed("Problem writing file");
     if (rc) SafeFileAbort(&file);
     ImageUnlock(image);
-    SayWriteFailure();
+    if (rc) SayWriteFailure(&file);
     return rc;
 }

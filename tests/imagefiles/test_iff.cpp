@@ -552,7 +552,7 @@ TEST_F(IffTest, DeepIlbmHasItsLayoutAndReadsBack)
     }
 }
 
-// A save that cannot be completed keeps the old file and says why.
+// A save that cannot be completed keeps the old file and says why, naming the file.
 TEST_F(IffTest, FailedSavesKeepTheOldFile)
 {
     ImageRecord* image = MakeImage(300, 200, Pattern);
@@ -566,7 +566,8 @@ TEST_F(IffTest, FailedSavesKeepTheOldFile)
         const char* Name;
         int32_t Trim;
         const char* Box;
-    } cases[] = {{"ILBM", 0, "Problem writing IFF line."}, {"TRIM", 1, "Problem writing image chunk."}};
+        bool Named;   // the file and the system's reason follow
+    } cases[] = {{"ILBM", 0, "Problem writing IFF line.", true}, {"TRIM", 1, "Problem writing image chunk.", false}};
     for (const Case& c : cases) {
         Recorded = HostRecord();
         {
@@ -575,7 +576,8 @@ TEST_F(IffTest, FailedSavesKeepTheOldFile)
         }
         EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3})) << c.Name;
         ASSERT_FALSE(Recorded.Boxes.empty()) << c.Name;
-        EXPECT_EQ(Recorded.Boxes.back(), c.Box) << c.Name;
+        // The note names the file and the system's reason.
+        EXPECT_EQ(Recorded.Boxes.back(), std::string(c.Box) + (c.Named ? "\n" + path + " (File too large)" : "")) << c.Name;
     }
     ImageDestroy(image);
 }

@@ -1,7 +1,8 @@
 // A long save as a user meets it: the program started fresh on a 4000 x 3000 picture, File >
 // Save Image As, a PNG name typed and Return. The status bar shows the save's progress, the
 // frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
-// are refused with message 78 rather than waiting in silence) and the file holds the bytes of
+// are refused with message 78 rather than waiting in silence, and the save goes on beneath
+// that message while it is open) and the file holds the bytes of
 // a save without progress; Stop in the status bar ends the save, the old file stays as it was
 // and message 114 says so, the unfinished file gone by then. A save onto a full disk names the
 // file and the system's reason in message 26, in every writer, and leaves nothing behind.
@@ -249,6 +250,33 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     DeleteFileA(quiet.c_str());
 }
 
+// A box opened while a save runs does not hold it: with Exit's message 078 left open, the
+// save's bar goes on to its end beneath the box, and the file is the whole picture.
+TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
+{
+    int32_t atOpen = -1, highest = -1;
+    NoteSeen note;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    SaveAsTyped(Target(), {DialogStep("Note !",
+                                      [&](HWND d) {
+                                          note.Title = DialogText(d, IDC_MSG_TITLE);
+                                          highest = last();
+                                          PressKey(VK_RETURN);
+                                      },
+                                      [&, waited = UpFor(15000)](HWND d) mutable {
+                                          if (atOpen < 0) atOpen = last();
+                                          return !Saving() || waited(d);
+                                      })});
+    ExpectScriptDone();
+    EXPECT_EQ(note.Title, "Message 078");
+    EXPECT_TRUE(Seen.ExitPressed);
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the save stood still behind the box from " << atOpen << "%";
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+}
+
 // The PNG writer and the JPEG and TIFF modules (the real libraries, through their callbacks).
 TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
 {
@@ -305,16 +333,16 @@ TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
     CreateDirectoryA(full.c_str(), nullptr);
     const std::string unixFull = UnixName(full);
     ASSERT_FALSE(unixFull.empty());
-    const std::string mounted = UnixOutput(Folder() + "\\", "mount -t tmpfs -o size=256k qvfull '" + unixFull +
-                                                                 "' && dd if=/dev/zero of='" + unixFull +
-                                                                 "/filler' bs=4096 2>/dev/null; echo done");
-    std::string check = UnixOutput(Folder() + "\\", "grep -c ' " + unixFull + " tmpfs' /proc/mounts");
-    if (check.rfind("1", 0) != 0) GTEST_SKIP() << "no small file system can be mounted here (" << mounted << ")";
     // Taken away again however the test ends.
     struct Unmount {
         std::string Folder, Unix;
         ~Unmount() { UnixOutput(Folder, "umount '" + Unix + "'; echo done"); }
     } unmount{Folder() + "\\", unixFull};
+    const std::string mounted = UnixOutput(Folder() + "\\", "mount -t tmpfs -o size=256k qvfull '" + unixFull +
+                                                                 "' && dd if=/dev/zero of='" + unixFull +
+                                                                 "/filler' bs=4096 2>/dev/null; mountpoint -q '" +
+                                                                 unixFull + "' && echo mounted");
+    if (mounted != "mounted\n") GTEST_SKIP() << "no small file system can be mounted here (" << mounted << ")";
     ImageList[0]->ChangeCount = 2;
     struct Case {
         const char* Name;
@@ -327,7 +355,7 @@ TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
         std::set<std::string> whileShown;
         SaveAsTyped(target, {ReadNoteAndFolder(&note, &whileShown, full)});
         ExpectScriptDone();
-        EXPECT_EQ(note.Title, "Message 26");
+        EXPECT_EQ(note.Title, "Message 026");
         EXPECT_EQ(note.Detail, target + " (No space left on device)");
         EXPECT_EQ(whileShown, (std::set<std::string>{"filler"})) << "the unfinished file while the message showed";
         EXPECT_EQ(FilesIn(full), (std::set<std::string>{"filler"}));
