@@ -343,10 +343,15 @@ TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
                                                                  "/filler' bs=4096 2>/dev/null; mountpoint -q '" +
                                                                  unixFull + "' && echo mounted");
     if (mounted != "mounted\n") GTEST_SKIP() << "no small file system can be mounted here (" << mounted << ")";
+    // The watch of the long saves would press Exit once enough of these short saves had ticked.
+    KillTimer(nullptr, Timer);
+    Timer = 0;
+    // A box that no step waits for is closed and noted, not waited on.
+    StrayDialogs strays({"Note !"});
     ImageList[0]->ChangeCount = 2;
     struct Case {
         const char* Name;
-    } cases[] = {{"full.png"}, {"full.jpg"}, {"full.tif"}, {"full.bmp"}};
+    } cases[] = {{"full.png"}, {"full.jpg"}, {"full.tif"}, {"full.bmp"}, {"full.tga"}, {"full.pcx"}, {"full.gif"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string target = full + "\\" + c.Name;
@@ -360,6 +365,8 @@ TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
         EXPECT_EQ(whileShown, (std::set<std::string>{"filler"})) << "the unfinished file while the message showed";
         EXPECT_EQ(FilesIn(full), (std::set<std::string>{"filler"}));
         EXPECT_EQ(ImageList[0]->ChangeCount, 2) << "a failed save marked the picture saved";
+        EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{}) << "a box more than the one message";
+        StrayDialogs::Seen().clear();
     }
 }
 
