@@ -242,8 +242,9 @@ static int WriteTrimPixels(FILE* stream, ImageRecord* image)
     const char* id = TrimKindOf(image, &channels);
     int64_t at;
     if (!BeginSizedChunk(stream, id, &at)) return WriteFailed("Problem writing file");
-    uint32_t size = WriteTrimChannels(stream, image, channels);
-    if (size == 0) return 1;
+    int32_t writeFailed = 0;
+    uint32_t size = WriteTrimChannels(stream, image, channels, &writeFailed);
+    if (size == 0) return writeFailed ? WriteFailed(TrimWriteFailureText) : 1;
     return PatchSize(stream, at, size) ? 0 : WriteFailed("Problem writing file");
 }
 
