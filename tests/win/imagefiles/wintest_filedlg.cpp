@@ -891,7 +891,34 @@ struct TypedNameResult {
     std::string Path, Folder, Name, Extension;
     size_t GuardTouched = 0;
     std::string BoxCaption, BoxText;
+    bool BoxTextWhole = false;   // the box's text fits the space it is drawn in, inside the box
 };
+
+// The note of a name too long for the program's paths.
+static const char TooLongText[] = "Buffer too small for the filename specified by the user\n"
+                                  "The longest name taken, with its folder, is 259 characters.";
+
+// Whether the text of a message box's text control shows whole: as the control's font wraps it
+// at the control's width, it takes no more than the control's height, and the control lies
+// within the box.
+static bool BoxTextWhole(HWND box)
+{
+    HWND control = GetDlgItem(box, 0xFFFF);
+    RECT room, inBox, client;
+    if (!control || !GetClientRect(control, &room) || !GetWindowRect(control, &inBox) || !GetClientRect(box, &client))
+        return false;
+    MapWindowPoints(nullptr, box, (POINT*)&inBox, 2);
+    char text[1024] = "";
+    GetWindowTextA(control, text, sizeof text);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    RECT need = {0, 0, room.right, 0};
+    DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return need.bottom <= room.bottom && need.right <= room.right && inBox.left >= 0 && inBox.top >= 0 &&
+           inBox.right <= client.right && inBox.bottom <= client.bottom;
+}
 
 // The name typed is taken with Return, or with a click on the dialog's button (button). A name
 // refused while the dialog stays (stays) is followed by Escape there.
@@ -926,8 +953,10 @@ static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::s
         steps.push_back(DialogStep("Note!", [&](HWND box) {
             seen.BoxCaption = WindowCaption(box);
             seen.BoxText = DialogText(box, 0xFFFF);
+            seen.BoxTextWhole = BoxTextWhole(box);
+            if (seen.BoxText == TooLongText) ShotWindow(box, "filedlg_nametoolong");
             PostCommand(box, IDOK);
-        }));
+        }, UpFor(300)));
     if (stays) steps.push_back(DialogStep(dialog.Title, [](HWND) { PressKey(VK_ESCAPE); }, UpFor(200)));
     ScriptDialogs(steps);
     char filter[FILTER_BUFFER_SIZE];
@@ -1008,7 +1037,8 @@ TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
         EXPECT_EQ(seen.Rc, 1);
         EXPECT_EQ(seen.GuardTouched, 0u);
         EXPECT_EQ(seen.BoxCaption, "Note!");
-        EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+        EXPECT_EQ(seen.BoxText, TooLongText);
+        EXPECT_TRUE(seen.BoxTextWhole) << "the note's text was cut";
         EXPECT_EQ(seen.Path, "start.bmp");   // what the dialog started with
         EXPECT_EQ(seen.Folder, start);
         EXPECT_EQ(seen.Name, "start");
@@ -1072,7 +1102,8 @@ TEST_F(FileDialogTest, EveryTypedNameIsTakenOrRefusedAndNoneEndsTheProgram)
             EXPECT_EQ(seen.GuardTouched, 0u);
             if (tooLong) {
                 EXPECT_EQ(seen.Rc, 1);
-                EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+                EXPECT_EQ(seen.BoxText, TooLongText);
+                EXPECT_TRUE(seen.BoxTextWhole) << "the note's text was cut";
                 EXPECT_EQ(seen.Path, "start.bmp");
                 continue;
             }
