@@ -277,6 +277,79 @@ TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
     EXPECT_EQ(ImageList[0]->ChangeCount, 0);
 }
 
+// The "Note !" dialogs of this thread other than the one given.
+std::vector<HWND> OtherNotes(HWND except)
+{
+    struct Search {
+        HWND Except;
+        std::vector<HWND> Found;
+    } search{except, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM l) -> BOOL {
+            Search* s = (Search*)l;
+            char text[32] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (w != s->Except && IsWindowVisible(w) && std::string(text) == "Note !") s->Found.push_back(w);
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.Found;
+}
+
+// With Exit's message open during a save, a second Exit opens another over it and Stop is
+// pressed: the save stops beneath the two boxes, each is answered in its turn, and then the
+// save says it stopped and keeps the old file; nothing waits or falls over.
+TEST_F(SaveProgressProgramTest, StopAndABoxOverABoxWhileASaveRuns)
+{
+    ASSERT_TRUE(programrun::WritePngFixture(Target(), 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
+    }));
+    const std::string old = Contents(Target());
+    Host.ProgressShow = ShowAndRecord;   // the fixture's writer put the program's host back
+    ImageList[0]->ChangeCount = 2;
+    HWND outer = nullptr;
+    NoteSeen first, second, stopped;
+    SaveAsTyped(Target(),
+                {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
+                 DialogStep("Note !",
+                            [&](HWND d) {
+                                outer = d;
+                                first.Title = DialogText(d, IDC_MSG_TITLE);
+                                PostMessageA(FrameWindow, WM_COMMAND, MENU_EXIT, 0);
+                                ClickStop();
+                            },
+                            UpFor(300)),
+                 // The box over it: the active one, answered with Return.
+                 DialogStep("",
+                            [&](HWND) {
+                                std::vector<HWND> others = OtherNotes(outer);
+                                if (!others.empty()) second.Title = DialogText(others[0], IDC_MSG_TITLE);
+                                PressKey(VK_RETURN);
+                            },
+                            [&, waited = UpFor(300)](HWND d) mutable { return !OtherNotes(outer).empty() && waited(d); }),
+                 DialogStep("Note !", [](HWND) { PressKey(VK_RETURN); },
+                            [&, waited = UpFor(300)](HWND d) mutable { return d == outer && OtherNotes(outer).empty() && waited(d); }),
+                 DialogStep("Note !",
+                            [&](HWND d) {
+                                stopped.Title = DialogText(d, IDC_MSG_TITLE);
+                                PressKey(VK_RETURN);
+                            },
+                            [&](HWND d) { return d != outer && DialogText(d, IDC_MSG_TITLE) == "Message 114"; })});
+    ExpectScriptDone();
+    EXPECT_EQ(first.Title, "Message 078");
+    EXPECT_EQ(second.Title, "Message 078");
+    EXPECT_EQ(stopped.Title, "Message 114");
+    EXPECT_TRUE(Seen.StopPressed);
+    EXPECT_TRUE(Contents(Target()) == old) << "the old file was replaced";
+    EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"big.bmp", "big.png"})) << "the unfinished file was left";
+    EXPECT_EQ(ImageList[0]->ChangeCount, 2);
+    EXPECT_FALSE(IsProgressActive());
+    EXPECT_EQ(ProgressStopRequested, 0);
+    ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "a box left the frame disabled";
+}
+
 // The PNG writer and the JPEG and TIFF modules (the real libraries, through their callbacks).
 TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
 {
