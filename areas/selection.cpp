@@ -234,6 +234,38 @@ uint16_t SelectionCombineFlag(void)
     return SelectionCombineCode;
 }
 
+// ---- The settings an area was built with ----
+
+static AreaBuiltWith ToolsNow(void)
+{
+    AreaBuiltWith w;
+    w.Tools = AreaToolState;
+    w.Tools.ShapeTemplate = OutlinePointList{};   // the store's, freed and grown with it
+    w.CombineCode = SelectionCombineCode;
+    w.Antialias = AreaAntialias;
+    w.AutoFill = AreaAutoFill;
+    w.AutoClose = AreaAutoClose;
+    return w;
+}
+
+// The tools' settings become those given, but for the I-shape store and the splatter of the
+// run, which are not the shape's.
+static void PutTools(const AreaBuiltWith& w)
+{
+    AreaToolStateRecord tools = w.Tools;
+    const AreaToolStateRecord& now = AreaToolState;
+    tools.ShapeTemplate = now.ShapeTemplate;
+    tools.SplatterOption = now.SplatterOption, tools.SplatterNumber = now.SplatterNumber;
+    tools.SplatterSeed = now.SplatterSeed, tools.SplatterSizing = now.SplatterSizing;
+    tools.SplatterRects = now.SplatterRects, tools.SplatterHoldSquare = now.SplatterHoldSquare;
+    tools.SplatterInFromEdge = now.SplatterInFromEdge;
+    AreaToolState = tools;
+    SelectionCombineCode = w.CombineCode;
+    AreaAntialias = w.Antialias;
+    AreaAutoFill = w.AutoFill;
+    AreaAutoClose = w.AutoClose;
+}
+
 int SavePreviousMask(void)
 {
     int locked = 0;
@@ -254,6 +286,20 @@ int SavePreviousMask(void)
     memcpy(PreviousMask, mask, n);
     MaskRelease(locked);
     return 0;
+}
+
+// The mask before a new shape, which the shape combines with and Undo last selection brings
+// back: none when that mask stands for no area of the picture (the whole mask of a run with
+// no area drawn, or another picture's area).
+static void KeepPreviousArea(const ImageRecord* image)
+{
+    if (!NothingSelected(image)) {
+        SavePreviousMask();
+        return;
+    }
+    if (PreviousMask) MemFree(PreviousMask);
+    PreviousMask = nullptr;
+    PreviousMaskWidth = PreviousMaskHeight = 0;
 }
 
 // The previous mask resampled by nearest neighbour to the mask's size, replacing it. 0, or 1.
@@ -415,9 +461,10 @@ int FinishAreaShape(HostWindow window, int32_t viewIndex)
     ImageRecord* image = ViewImage(viewIndex);
     if (!image) return 1;
     SelectionCombineCode = SelectionCombineFlag();
+    if (!BuildingAgain) ShapeBuiltWith = ToolsNow();
     // Built again, the shape combines with the mask it was first combined with, not with
     // the result: a Complement would otherwise take the overlap back in.
-    if (!BuildingAgain) SavePreviousMask();
+    if (!BuildingAgain) KeepPreviousArea(image);
     BoxFromMask = SelectionCombineCode != 0;
     MaskViewIndex = viewIndex;
     int32_t mode = AreaToolMode;
@@ -503,12 +550,16 @@ int RebuildAreaSelection(HostWindow window, int32_t viewIndex)
     } else if (mode == AREA_WAND) {
         SelectionCentre[0] = WandSeed[0], SelectionCentre[1] = WandSeed[1];
     }
+    // With the settings it was built with: those pressed since are for the next shape.
+    const AreaBuiltWith user = ToolsNow();
+    PutTools(ShapeBuiltWith);
     int16_t fromRecord = SelectionFromRecord;
     SelectionFromRecord = 1;
     BuildingAgain = 1;
     int rc = StartAreaSelection(window, viewIndex, 0);
     BuildingAgain = 0;
     SelectionFromRecord = fromRecord;
+    PutTools(user);
     return rc;
 }
 
@@ -544,9 +595,12 @@ int ApplySelectionMask(HostWindow window, int32_t viewIndex)
         }
         if (!SplatterOption) MaskApplyTransparency(image);
         MaskCombineWithPrevious(image);
+        ShapeBuiltWith = ToolsNow();
     }
     StepProgress(6);
-    if (SelectionCombineMode || ExcludeArea || ColorKeyOption || BoxFromMask) ComputeMaskBounds(image, viewIndex);
+    // The area's own settings: a mode pressed since it was drawn is for the next shape.
+    const AreaToolStateRecord& built = ShapeBuiltWith.Tools;
+    if (built.CombineMode || built.Exclude || built.ColorKeyOption || BoxFromMask) ComputeMaskBounds(image, viewIndex);
     StepProgress(7);
     StepProgress(9);
     if (DiscriminatorOn) ApplyColorDiscriminator(image);

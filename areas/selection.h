@@ -104,8 +104,19 @@ void SelectionFreeMaskBlock(void);
 // after it: the whole record (the mask blocks and point lists it names are the aside's
 // meanwhile), the view it was built for, whose index may change, and the operations' region
 // it gave. What the run made instead is freed.
+// The Area Tools' settings the current area was built with. A mode pressed since is for the
+// next shape: building this one again takes these, and so does the masking before a run.
+struct AreaBuiltWith {
+    AreaToolStateRecord Tools;   // the I-shape template and the splatter stay the user's
+    uint16_t CombineCode;
+    int32_t Antialias;
+    int16_t AutoFill, AutoClose;
+};
+extern AreaBuiltWith ShapeBuiltWith;
+
 struct SelectionAside {
     SelectionStateRecord Area;
+    AreaBuiltWith BuiltWith;
     HostWindow View;
     OpRegionRect Region;
     SelectionAside* Outer;   // the one set aside before it, while this one is

@@ -60,10 +60,12 @@ int32_t& FontPosX = SelectionState.TextAnchor[0];
 int32_t& FontPosY = SelectionState.TextAnchor[1];
 int32_t SupersampleWholeImage;
 static SelectionAside* Asides;   // the areas set aside now, the newest first
+AreaBuiltWith ShapeBuiltWith;
 
 void SelectionReset(void)
 {
     SelectionState = SelectionStateRecord{};
+    ShapeBuiltWith = AreaBuiltWith{};
     Asides = nullptr;
     for (int i = 0; i < 4; i++) DragStartBox[i] = 0;
     SelectionCombineMode = 0;
@@ -130,12 +132,14 @@ void SelectionSetAside(SelectionAside* aside)
     SelectionMask = nullptr;
     MaskBuiltForget();
     aside->Area = SelectionState;
+    aside->BuiltWith = ShapeBuiltWith;
     aside->View = MaskViewIndex >= 0 && MaskViewIndex < ViewCount ? ViewTable[MaskViewIndex].Window : nullptr;
     aside->Region = OpRegion;
     aside->Outer = Asides;
     Asides = aside;
     EraseRubberBand(1);
     SelectionState = SelectionStateRecord{};
+    ShapeBuiltWith = AreaBuiltWith{};
 }
 
 int SelectionSetAsideFrom(SelectionAside* aside, const ImageRecord* image)
@@ -155,6 +159,7 @@ void SelectionPutBack(const SelectionAside* aside)
     EraseRubberBand(1);
     FreeAreaBlocks();
     SelectionState = aside->Area;
+    ShapeBuiltWith = aside->BuiltWith;
     OpRegion = aside->Region;
     // Views may have closed meanwhile: the index is found again, and an outline whose view
     // went is no longer on the screen.

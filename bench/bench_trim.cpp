@@ -86,7 +86,8 @@ static void BM_TrimEncode(benchmark::State& state)
         FILE* out = tmpfile();
         auto start = std::chrono::steady_clock::now();
         ImageLock(d.Image);
-        uint32_t size = WriteTrimChannels(out, d.Image, 3);
+        int32_t writeFailed = 0;
+        uint32_t size = WriteTrimChannels(out, d.Image, 3, &writeFailed);
         ImageUnlock(d.Image);
         best = std::min(best, Seconds(start));
         if (size == 0) state.SkipWithError("encode failed");

@@ -142,7 +142,7 @@ static const DialogErrorText DialogErrors[] = {
     {8194, "size specified in the nSizeMax < size specified in the nSizeMin"},
     {12289, "Subclassing memory not available"},
     {12290, "A filename is invalid"},
-    {12291, "Buffer too small for the filename specified by the user"},
+    {DIALOG_ERROR_BUFFER_TOO_SMALL, "Buffer too small for the filename specified by the user"},
     {16385, "A member of the FINDREPLACE structure points to an invalid buffer"},
     {65535, "The dialog box could not be created"},
 };
@@ -160,6 +160,13 @@ const char* CommonDialogErrorText(int32_t code, char* out, int outSize)
 
 int ReportCommonDialogError(int32_t code)
 {
-    char text[128];
-    return Host.MessageBox(CommonDialogErrorText(code, text, sizeof text), "Note!", HOSTICON_STOP);
+    char text[256];
+    CommonDialogErrorText(code, text, sizeof text);
+    // A name refused for its length: how long one may be, so that the user can shorten it.
+    if (code == DIALOG_ERROR_BUFFER_TOO_SMALL) {
+        size_t used = strlen(text);
+        snprintf(text + used, sizeof text - used, "\nThe longest name taken, with its folder, is %d characters.",
+                 QV_MAX_PATH - 1);
+    }
+    return Host.MessageBox(text, "Note!", HOSTICON_STOP);
 }

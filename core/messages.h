@@ -30,6 +30,8 @@ const char* LoadMessageString(int32_t id);  // up to 99 characters, in MsgBuf.Te
 
 int ConfirmOverwrite(const char* fileName);  // 1 Yes, 2 Yes to All, 3 No, 4 Cancel
 int ShowQuotedNote(const char* text);
+enum { DIALOG_ERROR_BUFFER_TOO_SMALL = 12291 };  // a name longer than a path holds
+// The box of a common dialog's error code; a name too long also says how long one may be.
 int ReportCommonDialogError(int32_t code);
 const char* CommonDialogErrorText(int32_t code, char* out, int outSize);
 

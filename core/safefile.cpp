@@ -86,9 +86,14 @@ int SafeFileTargetReadOnly(const char* target)
 #endif
 }
 
+// The system's error number of the first write that failed since a file was opened, noted by
+// the writers' stream helpers: one save at a time writes.
+static int32_t NotedWriteCause;
+
 int SafeFileOpen(SafeFile* file, const char* target)
 {
     memset(file, 0, sizeof *file);
+    NotedWriteCause = 0;
     if (!target || !*target) return 1;
     size_t length = strlen(target);
     if (length + 1 > SAFEFILE_PATH_SIZE || length == NameStart(target)) return 1;
@@ -106,10 +111,36 @@ int SafeFileOpen(SafeFile* file, const char* target)
     return file->Stream ? 0 : 1;
 }
 
+void SafeFileNoteWriteError(void)
+{
+    if (!NotedWriteCause) NotedWriteCause = errno;
+}
+
+void SafeFileWriteFailed(SafeFile* file)
+{
+    if (!file->Failed) file->Cause = errno;
+    file->Failed = 1;
+}
+
+int32_t SafeFileCause(const SafeFile* file)
+{
+    return file->Cause ? file->Cause : NotedWriteCause;
+}
+
+const char* WriteFailureDetail(char* out, size_t size, const char* path, int32_t cause)
+{
+    if (cause)
+        snprintf(out, size, "%s (%s)", path ? path : "", strerror(cause));
+    else
+        snprintf(out, size, "%s", path ? path : "");
+    return out;
+}
+
 int SafeFileWrite(SafeFile* file, const void* data, uint32_t size)
 {
     if (!file->Stream || file->Failed) return 1;
-    if (size && fwrite(data, 1, size, file->Stream) != size) file->Failed = 1;
+    errno = 0;
+    if (size && fwrite(data, 1, size, file->Stream) != size) SafeFileWriteFailed(file);
     return file->Failed;
 }
 
@@ -125,9 +156,12 @@ int SafeFileCommit(SafeFile* file)
 {
     if (!file->Stream) return 1;
     int rc = file->Failed;
-    if (fflush(file->Stream) != 0) rc = 1;
-    if (ferror(file->Stream)) rc = 1;
+    errno = 0;
+    if (fflush(file->Stream) != 0 || ferror(file->Stream)) rc = 1;
+    if (rc && !file->Cause) file->Cause = errno;
+    errno = 0;
     if (fclose(file->Stream) != 0) rc = 1;
+    if (rc && !file->Cause) file->Cause = errno;
     file->Stream = nullptr;
     if (rc == 0) rc = SafeFileReplace(file->Temp, file->Target);
     if (rc != 0) remove(file->Temp);

@@ -14,6 +14,7 @@ enum { SAFEFILE_PATH_SIZE = QV_MAX_PATH + 16 };
 struct SafeFile {
     FILE* Stream;                      // the temporary file while open, else null
     int32_t Failed;                    // a write failed; Commit then refuses
+    int32_t Cause;                     // the system's error number of the first failed step, or 0
     char Target[SAFEFILE_PATH_SIZE];
     char Temp[SAFEFILE_PATH_SIZE];
 };
@@ -29,6 +30,19 @@ int SafeFileOpen(SafeFile* file, const char* target);
 int SafeFileTempName(char* out, size_t size, const char* target, uint32_t k);
 // Writes size bytes; 0 written, 1 failed (remembered, so Commit refuses).
 int SafeFileWrite(SafeFile* file, const void* data, uint32_t size);
+// A write of the writer's own through Stream failed: remembered with the system's error
+// number of it (errno), so that Commit refuses and the message can say why.
+void SafeFileWriteFailed(SafeFile* file);
+// A write of a writer's stream helper failed: its errno is kept as the cause of the file
+// being written (the first one since the last SafeFileOpen).
+void SafeFileNoteWriteError(void);
+// The system's error number of the first failed write of the file, by its own steps or by a
+// writer's stream helpers; 0 when none is known.
+int32_t SafeFileCause(const SafeFile* file);
+// out: size bytes; returns out. The file's name as message 26 shows it when its write failed:
+// with the system's reason after it in brackets when one is known
+// ("x.png (No space left on device)").
+const char* WriteFailureDetail(char* out, size_t size, const char* path, int32_t cause);
 // Flush, close, replace the target. 0 replaced; 1 any step failed (the temporary file is
 // removed and the target is untouched).
 int SafeFileCommit(SafeFile* file);

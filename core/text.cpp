@@ -563,6 +563,16 @@ void DirectoryOfPath(char* out, const char* path)
 }
 
 // Pieces go through local buffers so that an output may share the path's buffer.
+void DropTrailingDots(char* path)
+{
+    size_t start = 0, end = strlen(path);
+    for (size_t i = 0; i < end; i++)
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+    size_t kept = end;
+    while (kept > start && (path[kept - 1] == '.' || path[kept - 1] == ' ')) kept--;
+    if (kept > start) path[kept] = 0;
+}
+
 void SplitPath(char* folder, char* name, char* extension, const char* path)
 {
     path = OrEmpty(path);

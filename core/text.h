@@ -95,6 +95,9 @@ void DirectoryOfPath(char* out, const char* path);
 void SplitPath(char* folder, char* name, char* extension, const char* path);
 // folder, name, extension: QV_MAX_PATH each. Name keeps its extension; extension is emptied.
 void SplitDirectoryAndName(char* folder, char* name, char* extension, const char* path);
+// The file name loses the dots and blanks it ends in, as the system's file names do; "." and
+// "..", and a name of nothing but dots and blanks, stay as they are.
+void DropTrailingDots(char* path);
 // output: QV_MAX_PATH; may be the same buffer as any input.
 int32_t MakePath(const char* folder, const char* name, const char* extension, char* output);
 // out: QV_MAX_PATH. The file name without folder and extension.

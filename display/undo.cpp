@@ -293,7 +293,11 @@ static void TakeBuffers(ImageRecord* level, ImageRecord* old)
     std::swap(level->Pixels, old->Pixels);
     std::swap(level->RowOffsets, old->RowOffsets);
     TakePendingAlpha(level, old, 0, 0);
-    if (CurrentUndoCapture == level) UndoCopyPixels = level->Pixels, UndoCopyRows = level->RowOffsets;
+    if (CurrentUndoCapture == level) {
+        UndoCopyPixels = level->Pixels, UndoCopyRows = level->RowOffsets;
+        // The picture's rows are others now.
+        if (level->Origin) UndoImagePixels = level->Origin->Pixels, UndoImageRows = level->Origin->RowOffsets;
+    }
     RowsFilled = level->Height;
     FillingLevel = nullptr;
 }

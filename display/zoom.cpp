@@ -459,7 +459,18 @@ static int ViewSizeTo(HostWindow window, int32_t mul, int32_t div, double factor
     ClientOf(window, &oldWidth, &oldHeight);
     FrameExtra(window, e, &fw, &fh);
     ViewHost.Resize(window, cw + fw, ch + fh);
-    if (KeepAspect) ViewFitWindowToImage(window);
+    // The system's smallest frame may hold a larger client than asked: the side it made
+    // larger decides the other, so that the picture keeps its proportions at the ratio shown.
+    int32_t gotWidth, gotHeight;
+    ClientOf(window, &gotWidth, &gotHeight);
+    if (gotWidth > cw || gotHeight > ch) {
+        const int widthDecides = (int64_t)gotWidth * ch >= (int64_t)gotHeight * cw;
+        FitWidthChanged = widthDecides;
+        FitHeightChanged = !widthDecides;
+        ViewFitWindowToImage(window);
+    } else if (KeepAspect) {
+        ViewFitWindowToImage(window);
+    }
     int32_t newWidth, newHeight;
     ClientOf(window, &newWidth, &newHeight);
     if (newWidth == oldWidth) {

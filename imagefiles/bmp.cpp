@@ -757,8 +757,10 @@ int WriteBmp(ImageRecord* image, const char* path, int32_t bits)
         if (rc == 0) rc = WriteRows(file.Stream, image, bits, rowBytes, index);
         if (rc == 0) rc = SafeFileCommit(&file);
         if (rc) {
-            if (rc == 1) ShowNumberedMessage2(26, 0, path);
+            // The unfinished file goes before the message shows.
             SafeFileAbort(&file);
+            char detail[SAFEFILE_PATH_SIZE + 100];
+            if (rc == 1) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
         }
     }
     if (index) MemFree(index);

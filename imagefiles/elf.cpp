@@ -37,8 +37,8 @@ static const char ElfComment[] =
     " Lumivexor is the baseline application for .elf files.";
 static_assert(sizeof ElfComment <= ELF_TEXT_SIZE, "the comment fits its field");
 
-// A writer step that has already shown its own message.
-enum { ELF_SHOWN = -1, ELF_STOPPED = -2 };
+// A writer step that has already shown its own message; stopped; a TRIM chunk not written.
+enum { ELF_SHOWN = -1, ELF_STOPPED = -2, ELF_CHUNK_FAILED = -3 };
 
 static int64_t ElfTell(FILE* stream)
 {
@@ -308,8 +308,9 @@ int ElfWriteTrimChunk(ImageRecord* layer, FILE* stream)
     int64_t at = ElfTell(stream);
     if (at < 0) return 3;
     if (!FileWriteU32(0, stream)) return 2;
-    uint32_t length = WriteTrimChannels(stream, layer, 4);
-    if (length == 0) return 1;
+    int32_t writeFailed = 0;
+    uint32_t length = WriteTrimChannels(stream, layer, 4, &writeFailed);
+    if (length == 0) return writeFailed ? 5 : 1;
     if (ElfSeek(stream, at, SEEK_SET)) return 3;
     if (!FileWriteU32(length, stream)) return 4;
     return ElfSeek(stream, 0, SEEK_END) ? 3 : 0;
@@ -594,7 +595,7 @@ static int ElfWriteLayer(FILE* stream, ImageRecord* layer, int32_t mode, int mor
     if (!FileWriteBytes(&h, sizeof h, stream)) return 26;
     if (mode == ELF_STORE_TRIM) {
         int rc = ElfWriteTrimChunk(layer, stream);
-        return rc == 1 ? ELF_SHOWN : rc ? 26 : ElfStepRows(layer->Height);
+        return rc == 1 ? ELF_SHOWN : rc == 5 ? ELF_CHUNK_FAILED : rc ? 26 : ElfStepRows(layer->Height);
     }
     uint8_t* work = (uint8_t*)FileMemAlloc((uint32_t)(5 * (uint64_t)layer->Width), 12002);
     if (!work) return ELF_SHOWN;
@@ -662,7 +663,11 @@ int WriteElfFile(const char* path, ImageRecord* image, int32_t allowCompression)
     if (rc) {
         SafeFileAbort(&file);
         if (rc == ELF_STOPPED) rc = 114;
-        if (rc != ELF_SHOWN) ShowNumberedMessage2(rc, 0, path);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file));
+        if (rc == 26) ShowNumberedMessage2(26, 0, detail);
+        else if (rc == ELF_CHUNK_FAILED) ShowMessage(TrimWriteFailureText, detail);
+        else if (rc != ELF_SHOWN) ShowNumberedMessage2(rc, 0, path);
     }
     return rc ? 1 : 0;
 }

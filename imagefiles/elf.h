@@ -111,12 +111,14 @@ int32_t ElfRunEncode(uint8_t* out, const uint8_t* plane, int32_t width);
 // The TRIM data of a locked layer: 0 ok, 1 length not read, 2 no memory, 3 data not read,
 // 4 data not decodable.
 int ElfReadTrimChunk(ImageRecord* layer, FILE* stream);
-// 0 ok, 1 encoder failed, 2 length not written, 3 seek failed, 4 length not rewritten.
+// 0 ok, 1 encoder failed (its message shown), 2 length not written, 3 seek failed, 4 length
+// not rewritten, 5 the TRIM data not written (not said yet).
 int ElfWriteTrimChunk(ImageRecord* layer, FILE* stream);
 
 // ---- Writing and the save commands ----
 // The header and every layer of the master, each stored in the given mode. 0 written; -1
-// after a failure whose message was shown; -2 when the user stopped the save's progress;
+// after a failure whose message was shown; -2 when the user stopped the save's progress; -3
+// when a layer's TRIM data could not be written (TrimWriteFailureText is the caller's to say);
 // else the numbered message of the failure (103 for a master without layers: such a file
 // could not be read back).
 int ElfWriteLayered(FILE* stream, ImageRecord* master, int32_t mode);

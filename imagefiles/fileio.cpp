@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "core/safefile.h"
+
 uint16_t FileIsBigEndian;
 uint16_t HostIsBigEndian;
 
@@ -69,27 +71,34 @@ void* FileReadBytes(void* buffer, uint32_t count, FILE* stream)
     return buffer;
 }
 
+// The result of a write, its failure noted as the cause of the save's failure.
+static int Written(int ok)
+{
+    if (!ok) SafeFileNoteWriteError();
+    return ok;
+}
+
 int FileWriteU32(uint32_t value, FILE* stream)
 {
     value = FileSwap32(value);
-    return fwrite(&value, 4, 1, stream) == 1 && !ferror(stream);
+    return Written(fwrite(&value, 4, 1, stream) == 1 && !ferror(stream));
 }
 
 int FileWriteU16(uint16_t value, FILE* stream)
 {
     value = FileSwap16(value);
-    return fwrite(&value, 2, 1, stream) == 1 && !ferror(stream);
+    return Written(fwrite(&value, 2, 1, stream) == 1 && !ferror(stream));
 }
 
 int FileWriteU8(uint32_t value, FILE* stream)
 {
-    return fputc((int)(value & 0xFF), stream) != EOF && !ferror(stream);
+    return Written(fputc((int)(value & 0xFF), stream) != EOF && !ferror(stream));
 }
 
 int FileWriteBytes(const void* buffer, uint32_t count, FILE* stream)
 {
     if (count == 0) return 1;
-    return fwrite(buffer, count, 1, stream) == 1 && !ferror(stream);
+    return Written(fwrite(buffer, count, 1, stream) == 1 && !ferror(stream));
 }
 
 uint32_t FileWriteChunked(const void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream)
@@ -97,8 +106,8 @@ uint32_t FileWriteChunked(const void* buffer, uint32_t itemSize, uint32_t itemCo
     const uint8_t* p = (const uint8_t*)buffer;
     uint64_t total = (uint64_t)itemSize * itemCount;
     for (; total >= FILE_CHUNK_SIZE; total -= FILE_CHUNK_SIZE, p += FILE_CHUNK_SIZE)
-        if (fwrite(p, FILE_CHUNK_SIZE, 1, stream) != 1 || ferror(stream)) return 0;
-    if (total && (fwrite(p, (size_t)total, 1, stream) != 1 || ferror(stream))) return 0;
+        if (!Written(fwrite(p, FILE_CHUNK_SIZE, 1, stream) == 1 && !ferror(stream))) return 0;
+    if (total && !Written(fwrite(p, (size_t)total, 1, stream) == 1 && !ferror(stream))) return 0;
     return itemCount;
 }
 

@@ -331,7 +331,9 @@ int WriteFilmStripFile(const char* path, ImageRecord** film)
     if (rc == 0 && SafeFileCommit(&file)) rc = 26;
     if (rc) {
         SafeFileAbort(&file);
-        if (rc > 0) ShowNumberedMessage2(rc, 0, path);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        if (rc == 26) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        else if (rc > 0) ShowNumberedMessage2(rc, 0, path);
     }
     return rc ? 1 : 0;
 }

@@ -334,7 +334,9 @@ int WriteToasterFramestore(ImageRecord* image, const char* path, int32_t compres
         return 1;
     }
     int rc = 0;
+    // The unfinished file goes before a message shows.
     if (AllocFramestoreEncodeTables()) {
+        SafeFileAbort(&file);
         ShowNumberedMessage(22, 0);
         rc = 1;
     } else {
@@ -342,10 +344,13 @@ int WriteToasterFramestore(ImageRecord* image, const char* path, int32_t compres
         MapFramestoreAxis(FsEncoder.YMap, FS_Y_MAP, image->Height, FS_HEIGHT);
         rc = WriteFramestoreBody(file.Stream, image);
         if (rc == 0) rc = SafeFileCommit(&file);
-        if (rc) ShowNumberedMessage2(26, 0, path);
         FreeFramestoreBuffers();
+        if (rc) {
+            SafeFileAbort(&file);
+            char detail[SAFEFILE_PATH_SIZE + 100];
+            ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        }
     }
-    if (rc) SafeFileAbort(&file);
     ImageUnlock(image);
     return rc;
 }

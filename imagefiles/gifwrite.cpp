@@ -9,6 +9,7 @@
 #include "core/memory.h"
 #include "core/messages.h"
 #include "core/numeric.h"
+#include "core/safefile.h"
 #include "display/displaysettings.h"
 #include "display/dither.h"
 #include "display/outputpalette.h"
@@ -50,7 +51,9 @@ int GifFlush(void)
     size_t n = (size_t)GifSink.Fill;
     GifSink.Fill = 0;
     if (n == 0) return 0;
-    return GifSink.File && fwrite(GifSink.Buffer, 1, n, GifSink.File) == n ? 0 : -3;
+    if (GifSink.File && fwrite(GifSink.Buffer, 1, n, GifSink.File) == n) return 0;
+    SafeFileNoteWriteError();
+    return -3;
 }
 
 static void GifPixelsStart(const uint8_t* indices, int32_t width, int32_t height)
@@ -398,7 +401,8 @@ int WriteGif(ImageRecord* image, const char* path)
             SafeFileAbort(&file);
         else
             rc = SafeFileCommit(&file);
-        if (rc) ShowNumberedMessage(26, 0);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        if (rc) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
     }
     MemFree(indices);
     ImageUnlock(image);
@@ -406,6 +410,15 @@ int WriteGif(ImageRecord* image, const char* path)
 }
 
 // ---- Animation ----
+
+// A frame or the end of the film could not be written: the unfinished file goes, then the
+// message names the file and why.
+static void GifAnimSayFailure(void)
+{
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    SafeFileAbort(&GifAnim.File);
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, GifAnim.File.Target, SafeFileCause(&GifAnim.File)));
+}
 
 int GifAnimOpen(int32_t, int32_t width, int32_t height, const char* fileName, int32_t delay, int32_t loop)
 {
@@ -476,7 +489,7 @@ int GifAnimWriteFrame(ImageRecord* image, int32_t)
         if (GifAnimPutFrame(indices, table, transparent)) rc = 4;
         EndProgress();
         GifSink.File = nullptr;
-        if (rc) ShowNumberedMessage(26, 0);
+        if (rc) GifAnimSayFailure();
     }
     if (indices) MemFree(indices);
     ImageUnlock(image);
@@ -497,7 +510,7 @@ int GifAnimClose(void)
     if (rc) {
         SafeFileAbort(&GifAnim.File);
     } else if (SafeFileCommit(&GifAnim.File)) {
-        ShowNumberedMessage(26, 0);
+        GifAnimSayFailure();
         rc = 1;
     }
     GifAnim.Open = 0;

@@ -34,11 +34,30 @@ static int SeekIffTo(FILE* stream, int64_t offset)
 #endif
 }
 
-// Shows the text and gives the writer's failure.
+// The first failure of a write, said once its unfinished file is gone: the words of a note,
+// or a numbered message.
+static const char* IffFailureText;
+static int32_t IffFailureNumber;
+
+// Keeps the text for the note and gives the writer's failure.
 static int WriteFailed(const char* text)
 {
-    ShowMessage(text, nullptr);
+    if (!IffFailureText && !IffFailureNumber) IffFailureText = text;
     return 1;
+}
+
+// file: the file that was being written, whose name and failed write's cause the note gives;
+// null when none was made.
+static void SayWriteFailure(const SafeFile* file)
+{
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    const char* named = file && SafeFileCause(file) ? WriteFailureDetail(detail, sizeof detail, file->Target, SafeFileCause(file)) : nullptr;
+    if (IffFailureNumber)
+        ShowNumberedMessage(IffFailureNumber, 0);
+    else if (IffFailureText)
+        ShowMessage(IffFailureText, named);
+    IffFailureText = nullptr;
+    IffFailureNumber = 0;
 }
 
 // ---- ByteRun1 ----
@@ -223,8 +242,9 @@ static int WriteTrimPixels(FILE* stream, ImageRecord* image)
     const char* id = TrimKindOf(image, &channels);
     int64_t at;
     if (!BeginSizedChunk(stream, id, &at)) return WriteFailed("Problem writing file");
-    uint32_t size = WriteTrimChannels(stream, image, channels);
-    if (size == 0) return 1;
+    int32_t writeFailed = 0;
+    uint32_t size = WriteTrimChannels(stream, image, channels, &writeFailed);
+    if (size == 0) return writeFailed ? WriteFailed(TrimWriteFailureText) : 1;
     return PatchSize(stream, at, size) ? 0 : WriteFailed("Problem writing file");
 }
 
@@ -268,7 +288,7 @@ static int WriteBodyPixels(FILE* stream, ImageRecord* image, int32_t compress)
     uint8_t* packed = planes ? (uint8_t*)FileMemAlloc(rowBytes * 4 + 2, 12002) : nullptr;
     if (!packed) {
         if (planes) FileMemFree(planes);
-        ShowNumberedMessage(22, 0);
+        if (!IffFailureText && !IffFailureNumber) IffFailureNumber = 22;
         return 1;
     }
     BeginProgress("Writing IFF", image->Height, 5);
@@ -303,13 +323,18 @@ int WriteIff(ImageRecord* image, const char* path, int32_t trimForm, int32_t com
     // The header's 16-bit size fields cannot describe a larger image.
     if (WriterStart16(image, path, 1)) return 1;
     SafeFile file;
+    IffFailureText = nullptr;
+    IffFailureNumber = 0;
     if (SafeFileOpen(&file, path)) {
         ImageUnlock(image);
-        return WriteFailed("Unable to Create file.");
+        WriteFailed("Unable to Create file.");
+        SayWriteFailure(nullptr);
+        return 1;
     }
     int rc = WriteIffForm(file.Stream, image, trimForm, compress);
     if (rc == 0 && SafeFileCommit(&file)) rc = WriteFailed("Problem writing file");
     if (rc) SafeFileAbort(&file);
     ImageUnlock(image);
+    if (rc) SayWriteFailure(&file);
     return rc;
 }

@@ -242,14 +242,25 @@ ImageRecord* LoadWithFormatDll(const char* path, const char* module)
     return image;
 }
 
-// The file a module is writing, as the module names it, and the file the user asked for.
+// The file a module is writing, as the module names it, the file the user asked for, and the
+// program's file of that name while it is there.
 static const char* ModuleSaveTemp;
 static const char* ModuleSaveTarget;
+static SafeFile* ModuleSaveFile;
 
-// A module's message names the file the user asked for, not the one it writes in its place.
+// A module's message names the file the user asked for, not the one it writes in its place,
+// with what the module says after the name. A module speaks only when its save failed or
+// was stopped: the unfinished file goes before the message shows.
 static int QVAPI ModuleSaveMessage(int32_t n, int32_t unused, const char* detail)
 {
-    if (detail && ModuleSaveTemp && strcmp(detail, ModuleSaveTemp) == 0) detail = ModuleSaveTarget;
+    if (ModuleSaveFile) SafeFileAbort(ModuleSaveFile);
+    ModuleSaveFile = nullptr;
+    char named[SAFEFILE_PATH_SIZE + 200];
+    const size_t temp = ModuleSaveTemp ? strlen(ModuleSaveTemp) : 0;
+    if (detail && temp && strncmp(detail, ModuleSaveTemp, temp) == 0) {
+        snprintf(named, sizeof named, "%s%s", ModuleSaveTarget, detail + temp);
+        detail = named;
+    }
     return MessageCallback(n, unused, detail);
 }
 
@@ -275,15 +286,18 @@ int SaveWithFormatDll(ImageRecord* image, const char* path, const char* module, 
     }
     ModuleSaveTemp = file.Temp;
     ModuleSaveTarget = path;
+    ModuleSaveFile = &file;
     int rc = ((ImageSaveFn)entry)(file.Temp, image, ModuleInstance, ModuleFrameWindow, option, PluginBeginProgress,
                                   PluginBeginSaveProgress, PluginStepProgress, PluginEndProgress,
                                   MemAllocCallback, MemFreeCallback, ModuleSaveMessage);
+    const int spoke = ModuleSaveFile == nullptr;
     ModuleSaveTemp = ModuleSaveTarget = nullptr;
+    ModuleSaveFile = nullptr;
     ImageUnlock(image);
     ModuleLoader.Close(handle);
-    if (rc != 0) {
-        SafeFileAbort(&file);
-        return rc;
+    if (rc != 0 || spoke) {
+        if (!spoke) SafeFileAbort(&file);
+        return rc ? rc : 1;
     }
     if (SafeFilePlace(&file)) {
         ShowNumberedMessage2(MODMSG_WRITE_FAILED, 0, path);

@@ -13,6 +13,7 @@
 #include <libmng.h>
 
 #include "core/image.h"
+#include "core/safefile.h"
 #include "core/labelalloc.h"
 #include "core/memory.h"
 #include "core/messages.h"
@@ -60,6 +61,7 @@ static mng_bool MNG_DECL MngWriteData(mng_handle handle, mng_ptr data, mng_uint3
     MngUserData* user = (MngUserData*)mng_get_userdata(handle);
     size_t n = user && user->File ? fwrite(data, 1, length, user->File) : 0;
     *written = (mng_uint32)n;
+    if (n != length) SafeFileNoteWriteError();
     return n == length ? MNG_TRUE : MNG_FALSE;
 }
 
@@ -283,7 +285,14 @@ static int MngFinishStream(int32_t frameIndex)
     int rc = mng_write(MngWriter.Handle) != MNG_NOERROR;
     user->File = nullptr;
     if (rc == 0) rc = SafeFileCommit(&user->Safe);
-    if (rc) return MngFail(MNG_FAIL_WRITE, "MNG mng_write() failed in final frame");
+    if (rc) {
+        // Said once the unfinished file is gone, with the file's name and why.
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        SafeFileAbort(&user->Safe);
+        ShowMessage("MNG mng_write() failed in final frame",
+                    WriteFailureDetail(detail, sizeof detail, user->Safe.Target, SafeFileCause(&user->Safe)));
+        return MNG_FAIL_WRITE;
+    }
     MngWriter.Written = 1;
     return 0;
 }

@@ -399,7 +399,8 @@ static int PcxRender(PcxWriteJob* job)
     return job->Indices ? 0 : 1;
 }
 
-// 0 written; else the failure's message: 26 a write, 22 memory, 37 the file could not be made.
+// 0 written; else the failure's message: 22 memory, 37 the file could not be made; -1 a write
+// failed and was said.
 static int PcxWriteFile(PcxWriteJob* job, const char* path)
 {
     PcxFillHeader(job);
@@ -416,9 +417,12 @@ static int PcxWriteFile(PcxWriteJob* job, const char* path)
         EndProgress();
     }
     if (rc == 0 && job->Depth == 8) rc = PcxWritePalette(job, file.Stream);
-    if (rc == 0) return SafeFileCommit(&file) ? 26 : 0;
+    if (rc == 0 && SafeFileCommit(&file) == 0) return 0;
+    // Said once the unfinished file is gone, with the name and why: -1, already reported.
     SafeFileAbort(&file);
-    return 26;
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+    return -1;
 }
 
 int WritePcx(ImageRecord* image, const char* path, int32_t bits)

@@ -535,7 +535,9 @@ static int WriteFile(PngWriteState* s, ImageRecord* image, const char* path, int
     WriteSteps(s, image, colorType);
     EndSaveProgress(s);
     if (SafeFileCommit(&s->File)) {
-        ShowNumberedMessage2(26, 0, path);
+        char detail[QV_MAX_PATH + PNG_CAUSE_CHARS + 4];
+        WriteFailureDetail(detail, sizeof detail, path, s->File.Cause);
+        ShowNumberedMessage2(26, 0, detail);
         return 1;
     }
     return 0;

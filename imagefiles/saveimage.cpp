@@ -160,8 +160,10 @@ int SaveImageFile(ImageRecord* image, char* path)
         return 1;
     }
     const SaveRow& row = SaveRows[SaveType];
-    // The path as it is written: the extension is added only where it is missing. A name the
-    // program's paths cannot hold, or a read-only file, is refused before anything is written.
+    // The path as it is written: the extension is added only where it is missing, after the
+    // name the system makes of it. A name the program's paths cannot hold, or a read-only
+    // file, is refused before anything is written.
+    DropTrailingDots(path);
     const char* added = SaveExtensionToAdd(path, SaveType);
     if (strlen(path) + strlen(added) >= QV_MAX_PATH) {
         ShowNumberedMessage2(37, 0, path);
@@ -229,6 +231,7 @@ char* AppendExtensionIfMissing(char* path, const char* extension)
 
 void ForceFileExtension(char* name, const char* extension)
 {
+    DropTrailingDots(name);
     size_t length = strlen(name);
     if (length > 4) {
         char* point = (char*)memchr(name + length - 4, '.', 4);

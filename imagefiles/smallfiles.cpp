@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/image.h"
+#include "core/safefile.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "imagefiles/loadimage.h"
@@ -70,7 +71,10 @@ struct PackState {
 static void Emit(PackState* s, const uint8_t* bytes, uint32_t count)
 {
     if (s->Failed) return;
-    if (fwrite(bytes, 1, count, s->Stream) != count) s->Failed = true;
+    if (fwrite(bytes, 1, count, s->Stream) != count) {
+        SafeFileNoteWriteError();
+        s->Failed = true;
+    }
     else s->Written += count;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/safefile.h"
+
 uint32_t FileReadInPieces(void* buffer, uint32_t itemSize, uint32_t itemCount, FILE* stream)
 {
     uint8_t block[STREAM_READ_BLOCK];
@@ -27,11 +29,17 @@ uint32_t FileWriteInPieces(const void* buffer, uint32_t itemSize, uint32_t itemC
     const uint8_t* in = (const uint8_t*)buffer;
     uint64_t left = (uint64_t)itemSize * itemCount;
     while (left > STREAM_WRITE_BLOCK) {
-        if (fwrite(in, STREAM_WRITE_BLOCK, 1, stream) != 1 || ferror(stream)) return 0;
+        if (fwrite(in, STREAM_WRITE_BLOCK, 1, stream) != 1 || ferror(stream)) {
+            SafeFileNoteWriteError();
+            return 0;
+        }
         in += STREAM_WRITE_BLOCK;
         left -= STREAM_WRITE_BLOCK;
     }
-    if (left && (fwrite(in, (size_t)left, 1, stream) != 1 || ferror(stream))) return 0;
+    if (left && (fwrite(in, (size_t)left, 1, stream) != 1 || ferror(stream))) {
+        SafeFileNoteWriteError();
+        return 0;
+    }
     return itemSize;
 }
 

@@ -708,7 +708,9 @@ int WriteTga(ImageRecord* image, const char* path, int32_t bits, int32_t compres
     if (rc == 0 && SafeFileCommit(&file)) rc = 26;
     if (rc) {
         SafeFileAbort(&file);
-        ShowNumberedMessage(rc, 0);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        if (rc == 26) ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        else ShowNumberedMessage(rc, 0);
     }
     ImageUnlock(image);
     return rc ? 1 : 0;

@@ -301,8 +301,11 @@ static int WriteTrimOutput(FILE* stream, uint32_t length)
     return FileWriteInPieces(TrimBits.Out, length, 1, stream) == length ? 0 : 1;
 }
 
-uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels)
+const char* const TrimWriteFailureText = "Problem writing image chunk.";
+
+uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels, int32_t* writeFailed)
 {
+    *writeFailed = 0;
     if (channels == 2) channels = 3;
     uint64_t pixels = (uint64_t)image->Width * (uint64_t)image->Height;
     uint64_t outSize = TrimOutputBound(pixels);
@@ -340,11 +343,9 @@ uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels)
     memset(&TrimBits, 0, sizeof TrimBits);
     FileMemFree(out);
     FileMemFree(codes);
-    if (failed) {
-        ShowMessage("Problem writing image chunk.", nullptr);
-        return 0;
-    }
-    return (uint32_t)written;
+    // Said by the writer once its unfinished file is gone.
+    *writeFailed = failed;
+    return failed ? 0 : (uint32_t)written;
 }
 
 // ---- Bit input ----

@@ -18,10 +18,14 @@ enum TrimDecodeResult {
     TRIM_DECODE_NO_MEMORY  // the work buffer could not be had (message 0 shown)
 };
 
+// What a writer says when the chunk could not be written, once its unfinished file is gone.
+extern const char* const TrimWriteFailureText;
+
 // Encodes channels 1, 3 or 4 (bytes 0, 1, 2, 3 of each pixel; 2 is taken as 3) of a locked
 // image and writes them to the stream. The bytes written (each channel padded to an even
-// length), or 0 after a failure whose message has been shown.
-uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels);
+// length), or 0 after a failure: a failed write sets *writeFailed and is the caller's to say
+// (TrimWriteFailureText, with the file's name); the other failures' message has been shown.
+uint32_t WriteTrimChannels(FILE* stream, ImageRecord* image, int32_t channels, int32_t* writeFailed);
 
 // Decodes TRIM data of kind 1 (MONO), 3 (RGBT) or 4 (RGBA) into a locked image that already
 // has its final size; never reads outside data[0..length). Sets FormatName "TRIM", FileType 7,

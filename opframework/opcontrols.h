@@ -135,6 +135,13 @@ constexpr OpCommandRow PanelSimple(int32_t control, int32_t kind, const char* te
     return {control, kind, {0, 0, 0}, nullptr, 0, text, 0};
 }
 
+// The most rows a table of this kind may hold where the registry copies it into a fixed
+// record; an array longer than that stops the build instead of losing its last rows.
+template <typename Row>
+struct OpRowLimit {
+    static constexpr size_t Most = 0x7fffffff;
+};
+
 // A table of rows and its length, from an array, from nothing (nullptr) or from both.
 template <typename Row>
 struct OpRowList {
@@ -145,5 +152,8 @@ struct OpRowList {
     template <size_t N>
     constexpr OpRowList(const Row (&rows)[N]) : Rows(rows), Count((int32_t)N)
     {
+        static_assert(N <= OpRowLimit<Row>::Most,
+                      "this table holds more rows than the operation's record takes (OP_PARAM_ROWS "
+                      "in opframework/opregistry.h): raise that figure or split the table");
     }
 };

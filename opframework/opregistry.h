@@ -224,6 +224,10 @@ struct OpRowSpec {
     int32_t Period;
     const char* TableName;
 };
+template <>
+struct OpRowLimit<OpRowSpec> {
+    static constexpr size_t Most = OP_PARAM_ROWS;
+};
 
 // An operation's panel: its dialog template; for the panels that tools/gen_opdialogs.py lays
 // out, their controls: the caption ("caption "Text""), then one control a line in the

@@ -45,6 +45,16 @@ static int DescribeImage(int slot, ImageRecord* image)
     return locked;
 }
 
+// The unchanged copy the run's capture made of the whole target, which the module reads while
+// it writes the target; null when the capture is not that.
+static const uint8_t* UndoCopyOf(const ImageRecord* target)
+{
+    const ImageRecord* level = CurrentUndoCapture;
+    if (!level || level->Origin != target || !UndoCopyPixels) return nullptr;
+    if (UndoX0 != 0 || UndoY0 != 0 || UndoWidth != target->Width || UndoHeight != target->Height) return nullptr;
+    return UndoCopyPixels;
+}
+
 static void SetAddress(uint32_t* field, uint64_t* tail, const void* address)
 {
     *field = 0;
@@ -76,7 +86,7 @@ int PluginOpWorker(uint8_t*, uint8_t* mask)
         p->OutlineCount = ImagePointList.Count;
         SetAddress(&p->OutlineX, &p->Tail.OutlineX, ImagePointList.X);
         SetAddress(&p->OutlineY, &p->Tail.OutlineY, ImagePointList.Y);
-        SetAddress(&p->UndoPixels, &p->Tail.UndoPixels, UndoImagePixels);
+        SetAddress(&p->UndoPixels, &p->Tail.UndoPixels, UndoCopyOf(target));
         p->TargetWidth = target->Width;
         p->TargetHeight = target->Height;
         p->TargetHasAlpha = target->HasAlpha;

@@ -259,6 +259,14 @@ void ScriptMathError(int errorNumber)
     ScriptAbort();
 }
 
+// The word as a signed number: a minus makes it one no table row has.
+static int32_t WordToErrorNumber(const char* word)
+{
+    const int negative = *word == '-';
+    const int32_t n = WordToLineNumber(word + (negative || *word == '+'));
+    return negative ? -n : n;
+}
+
 // ERROR n
 ScriptLine* ErrorStatement(ScriptLine* line)
 {
@@ -266,7 +274,7 @@ ScriptLine* ErrorStatement(ScriptLine* line)
     if (IsStatementEnd(line->Text[line->Position])) ScriptFail(SERR_INCOMPLETE);
     char word[SCRIPT_TEXT_SIZE];
     ScanWord(line->Text, &line->Position, word);
-    int32_t n = WordToLineNumber(word);
+    int32_t n = WordToErrorNumber(word);
     char text[SCRIPT_TEXT_SIZE];
     if (n >= 0 && n < SCRIPT_ERROR_COUNT) {
         FillPlaceholder(text, sizeof text, ScriptErrorTable[n], nullptr);

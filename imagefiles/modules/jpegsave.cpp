@@ -2,6 +2,7 @@
 // they are (RGBX input, no copy) at the quality the host passes; the image's HasAlpha carries
 // the host's chroma choice. The file is written beside the target and replaces it only
 // when everything was written; a save the user stops leaves the target as it was.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -63,7 +64,12 @@ static void JpegPrefetchRows(const ImageRecord* image, uint32_t first, uint32_t 
 static int JpegEncode(JpegSaveJob* job)
 {
     jpeg_compress_struct* info = &job->Info;
-    if (setjmp(job->Trap.Jump)) return 1;
+    errno = 0;
+    // A failed write of the library's lands here too: its reason is the system's error number.
+    if (setjmp(job->Trap.Jump)) {
+        SafeFileWriteFailed(&job->File);
+        return 1;
+    }
     jpeg_stdio_dest(info, job->File.Stream);
     JpegSetup(job);
     jpeg_start_compress(info, TRUE);
@@ -116,7 +122,11 @@ static int JpegSave(const char* path, ImageRecord* image, int32_t quality, const
         rc = SafeFileCommit(&job->File);
     else
         SafeFileAbort(&job->File);
-    if (rc) cb->Message(job->Stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, path);
+    if (rc) {
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        WriteFailureDetail(detail, sizeof detail, path, job->Stopped ? 0 : job->File.Cause);
+        cb->Message(job->Stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, detail);
+    }
     cb->Free(job);
     return rc;
 }

@@ -6,6 +6,7 @@
 // goes through a temporary file that replaces the target only when complete.
 #include <cmath>
 #include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,7 @@ struct TiffStream {
     FILE* Stream;
     int64_t Base;
     int32_t Failed;     // a read, write or seek failed, or libtiff reported an error
+    int32_t Cause;      // the system's error number of the first failed write, or 0
 };
 
 static int TiffSeekTo(FILE* stream, int64_t offset, int whence)
@@ -51,8 +53,12 @@ static tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t size)
 static tmsize_t TiffWrite(thandle_t h, void* buffer, tmsize_t size)
 {
     TiffStream* s = (TiffStream*)h;
+    errno = 0;
     size_t done = fwrite(buffer, 1, (size_t)size, s->Stream);
-    if (done != (size_t)size) s->Failed = 1;
+    if (done != (size_t)size) {
+        if (!s->Cause) s->Cause = errno;
+        s->Failed = 1;
+    }
     return (tmsize_t)done;
 }
 
@@ -797,7 +803,7 @@ static int TiffDecode(TIFF* tif, TiffStream* s, ImageRecord** made, const Module
 
 static ImageRecord* TiffLoad(const char* path, const ModuleCallbacks* cb)
 {
-    TiffStream s = {path ? fopen(path, "rb") : nullptr, 0, 0};
+    TiffStream s = {path ? fopen(path, "rb") : nullptr, 0, 0, 0};
     if (!s.Stream) {
         cb->Message(MODMSG_CANNOT_OPEN, 0, path ? path : "");
         return nullptr;
@@ -887,7 +893,7 @@ static int TiffSave(const char* path, ImageRecord* image, int32_t compress, cons
         cb->Message(MODMSG_CANNOT_CREATE, 0, path ? path : "");
         return 1;
     }
-    TiffStream s = {file.Stream, 0, 0};
+    TiffStream s = {file.Stream, 0, 0, 0};
     TIFF* tif = TiffOpenStream(&s, path, "w");
     int rc = tif ? 0 : 1;
     if (tif) {
@@ -905,7 +911,11 @@ static int TiffSave(const char* path, ImageRecord* image, int32_t compress, cons
         rc = 1;
         SafeFileAbort(&file);
     }
-    if (rc) cb->Message(stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, path);
+    if (rc) {
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        WriteFailureDetail(detail, sizeof detail, path, stopped ? 0 : s.Cause ? s.Cause : file.Cause);
+        cb->Message(stopped ? MODMSG_SAVE_STOPPED : MODMSG_WRITE_FAILED, 0, detail);
+    }
     return rc;
 }
 

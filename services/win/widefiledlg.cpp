@@ -120,20 +120,50 @@ static size_t WholeLength(const wchar_t* name, size_t length, size_t folderLengt
     return folderLength + 1 + length + added;
 }
 
-// 1 when each name of the text (one, or a list of names in quotes) fits the dialog's buffer
-// whole, with the extension (added characters) that it may add.
-static int TypedNamesFit(const wchar_t* text, size_t folderLength, size_t added)
+// 1 when the last part of the name (length characters) is one of the system's devices, which
+// no file can be: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, whatever extension,
+// trailing dots and blanks and letter case it is typed with.
+static int NamesDevice(const wchar_t* name, size_t length)
+{
+    static const wchar_t* const Devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    size_t start = length;
+    while (start > 0 && name[start - 1] != L'\\' && name[start - 1] != L'/' && name[start - 1] != L':') start--;
+    size_t end = start;
+    while (end < length && name[end] != L'.') end++;
+    while (end > start && name[end - 1] == L' ') end--;
+    wchar_t part[8] = L"";
+    if (end - start >= 8) return 0;
+    for (size_t i = start; i < end; i++) part[i - start] = (wchar_t)towupper(name[i]);
+    for (const wchar_t* device : Devices)
+        if (wcscmp(part, device) == 0) return 1;
+    return wcslen(part) == 4 && (wcsncmp(part, L"COM", 3) == 0 || wcsncmp(part, L"LPT", 3) == 0) && part[3] >= L'1' &&
+           part[3] <= L'9';
+}
+
+enum { TYPED_FIT = 0, TYPED_TOO_LONG = FNERR_BUFFERTOOSMALL, TYPED_DEVICE = FNERR_INVALIDFILENAME };
+
+static int TypedNameState(const wchar_t* name, size_t length, size_t folderLength, size_t added)
+{
+    if (NamesDevice(name, length)) return TYPED_DEVICE;
+    return WholeLength(name, length, folderLength, added) < MAX_PATH ? TYPED_FIT : TYPED_TOO_LONG;
+}
+
+// TYPED_FIT when each name of the text (one, or a list of names in quotes) fits the dialog's
+// buffer whole, with the extension (added characters) that it may add, and names a file; else
+// why the first that does not is refused.
+static int TypedNamesState(const wchar_t* text, size_t folderLength, size_t added)
 {
     text += wcsspn(text, L" ");
-    if (text[0] != L'"') return WholeLength(text, wcslen(text), folderLength, added) < MAX_PATH;
+    if (text[0] != L'"') return TypedNameState(text, wcslen(text), folderLength, added);
     for (const wchar_t* at = text; (at = wcschr(at, L'"')) != nullptr;) {
         const wchar_t* end = wcschr(++at, L'"');
         size_t length = end ? (size_t)(end - at) : wcslen(at);
-        if (WholeLength(at, length, folderLength, added) >= MAX_PATH) return 0;
+        int state = TypedNameState(at, length, folderLength, added);
+        if (state != TYPED_FIT) return state;
         if (!end) break;
         at = end + 1;
     }
-    return 1;
+    return TYPED_FIT;
 }
 
 // 1 when the dialog may read its name box, which then holds no drive-relative name.
@@ -149,8 +179,9 @@ static int TakeTypedName(HWND dialog)
     GetDlgItemTextW(dialog, box, text, N);
     if (call) memcpy(call->Typed, text, sizeof text);
     size_t added = call && call->Ofn.lpstrDefExt ? 1 + wcslen(call->Ofn.lpstrDefExt) : 0;
-    if (TypedNamesFit(text, wcslen(folder), added)) return 1;
-    ReportCommonDialogError(FNERR_BUFFERTOOSMALL);
+    int state = TypedNamesState(text, wcslen(folder), added);
+    if (state == TYPED_FIT) return 1;
+    ReportCommonDialogError(state);
     return 0;
 }
 
@@ -225,10 +256,23 @@ static void KeepExtensionCase(FileDialogCall* call)
     wchar_t* end = call->Chosen + length - added;
     if (!added || length <= added || end[-1] != L'.' || _wcsicmp(end, call->DefaultExtension) != 0) return;
     size_t typed = wcslen(call->Typed);
-    while (typed > 0 && (call->Typed[typed - 1] == L'"' || call->Typed[typed - 1] == L' ')) typed--;
+    while (typed > 0 && (call->Typed[typed - 1] == L'"' || call->Typed[typed - 1] == L' ' || call->Typed[typed - 1] == L'.'))
+        typed--;
     const wchar_t* typedEnd = call->Typed + typed - added;
     if (typed > added && typedEnd[-1] == L'.' && _wcsnicmp(typedEnd, call->DefaultExtension, added) == 0) return;
     memcpy(end, call->DefaultExtension, added * sizeof(wchar_t));
+}
+
+// The last part of a single name loses the dots and blanks it ends in, as the system's file
+// names do: a save's extension then goes after the name the user sees.
+static void DropTrailingDots(wchar_t* name)
+{
+    size_t length = wcslen(name), start = length;
+    while (start > 0 && name[start - 1] != L'\\' && name[start - 1] != L'/' && name[start - 1] != L':') start--;
+    size_t end = length;
+    while (end > start && (name[end - 1] == L'.' || name[end - 1] == L' ')) end--;
+    // "." and ".." name folders, and a name of nothing but dots and blanks stays as typed.
+    if (end > start) name[end] = 0;
 }
 
 // The choice as the program's names into Taken. 0 made; 1 after the message naming a file
@@ -239,6 +283,7 @@ static int TakeChoice(FileDialogCall* call)
     const OPENFILENAMEW& ofn = call->Ofn;
     int list = call->Multiple && ofn.nFileOffset > 0 && call->Chosen[ofn.nFileOffset - 1] == 0;
     if (list) return TakeSelectedFiles(call);
+    DropTrailingDots(call->Chosen);
     if (call->Save && call->ExtensionCase) KeepExtensionCase(call);
     int none = CodePageFileName(call->Taken, QV_MAX_PATH, call->Chosen);
     if (none && call->Save) {

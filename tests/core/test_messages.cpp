@@ -157,7 +157,8 @@ TEST_F(MessagesTest, CommonDialogErrorTexts)
         int32_t Code;
         const char* Text;
     } cases[] = {{1, "lStructSize member invalid"},
-                 {12291, "Buffer too small for the filename specified by the user"},
+                 {12291, "Buffer too small for the filename specified by the user\n"
+                         "The longest name taken, with its folder, is 259 characters."},
                  {65535, "The dialog box could not be created"},
                  {0, "Unknown Dialog Error: 0"},
                  {4109, "Unknown Dialog Error: 4109"}};

@@ -623,6 +623,34 @@ TEST_F(TextTest, TrimTrailingZerosKeepsOneDigitAfterThePoint)
 
 // ---- Paths ----
 
+// The dots and blanks a file name ends in go, as the system drops them; a folder's, a name of
+// nothing else and the names of the folder and its parent stay.
+TEST_F(TextTest, AFileNameLosesTheDotsAndBlanksItEndsIn)
+{
+    struct Case {
+        const char* Path;
+        const char* Kept;
+    } cases[] = {
+        {"s6.png.", "s6.png"},
+        {"s7.png ", "s7.png"},
+        {"C:\\pics\\s8.png. . ", "C:\\pics\\s8.png"},
+        {"C:\\pics.\\cat", "C:\\pics.\\cat"},
+        {"C:name .", "C:name"},
+        {"/tmp/x.bmp.", "/tmp/x.bmp"},
+        {"cat", "cat"},
+        {"..", ".."},
+        {"C:\\pics\\.", "C:\\pics\\."},
+        {". .", ". ."},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char path[QV_MAX_PATH];
+        snprintf(path, sizeof path, "%s", c.Path);
+        DropTrailingDots(path);
+        EXPECT_STREQ(path, c.Kept) << c.Path;
+    }
+}
+
 TEST_F(TextTest, SplitPathGivesFolderNameAndExtension)
 {
     struct Case {

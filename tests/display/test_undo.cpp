@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -608,6 +609,56 @@ TEST_F(UndoTest, RowsArePutBackFromTheCaptureOnlyWhereItHoldsThemAsTheyWere)
         ImageUnlock(other);
         ImageUnlock(image);
         UndoCompleteCapture();
+    }
+}
+
+// A whole capture that takes the picture's buffers (its rows written apart, or the rows the
+// picture had before a result took its place) publishes the picture's new rows as its own and
+// the copy's as the unchanged picture: a reader of either after the exchange reads the right
+// one.
+TEST_F(UndoTest, ACaptureThatTakesThePicturesRowsPublishesBothAnew)
+{
+    for (int apart : {1, 0}) {
+        SCOPED_TRACE(apart ? "answers written into the capture" : "a result put in the picture's place");
+        UndoFreeAll();
+        ImageRecord* image = MakeListedImage(6, 4, "whole");
+        ASSERT_EQ(ImageLock(image), 0);
+        ASSERT_EQ(CaptureUndoUnfilled(0, 0, 5, 3, image), 0);
+        ImageRecord* level = CurrentUndoCapture;
+        ImageRecord* old = apart ? nullptr : MakeViewImage(6, 4, "result");
+        if (apart) {
+            ASSERT_EQ(UndoWholeUnfilledCapture(image), level);
+            for (int32_t y = 0; y < 4; y++)
+                for (int32_t x = 0; x < 6; x++) ImagePixel(level, x, y)[2] = 77;
+            ASSERT_EQ(UndoCaptureTakesImage(image), 0);
+        } else {
+            ASSERT_EQ(ImageLock(old), 0);
+            for (int32_t y = 0; y < 4; y++)
+                for (int32_t x = 0; x < 6; x++) ImagePixel(old, x, y)[2] = 77;
+            std::swap(image->PixelHandle, old->PixelHandle);
+            std::swap(image->RowTableHandle, old->RowTableHandle);
+            std::swap(image->Pixels, old->Pixels);
+            std::swap(image->RowOffsets, old->RowOffsets);
+            ASSERT_EQ(UndoCompleteCaptureFrom(image, old), 0);
+        }
+        EXPECT_EQ(UndoImagePixels, image->Pixels);
+        EXPECT_EQ(UndoImageRows, image->RowOffsets);
+        EXPECT_EQ(UndoCopyPixels, level->Pixels);
+        EXPECT_EQ(UndoCopyRows, level->RowOffsets);
+        for (int32_t y = 0; y < 4; y++)
+            for (int32_t x = 0; x < 6; x++) {
+                const uint8_t* now = UndoImagePixels + ((size_t)UndoImageRows[y] + x) * 4;
+                const uint8_t* was = UndoCopyPixels + ((size_t)UndoCopyRows[y] + x) * 4;
+                EXPECT_EQ(now[2], 77) << x << "," << y;
+                EXPECT_EQ(was[0], x);
+                EXPECT_EQ(was[1], y);
+                EXPECT_EQ(was[2], 0);
+            }
+        if (old) {
+            ImageUnlock(old);
+            ImageDestroy(old);
+        }
+        ImageUnlock(image);
     }
 }
 

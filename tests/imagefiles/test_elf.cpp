@@ -10,6 +10,7 @@
 
 #include "core/blend.h"
 #include "core/hooks.h"
+#include "core/host.h"
 #include "core/image.h"
 #include "core/lists.h"
 #include "core/memory.h"
@@ -53,6 +54,9 @@ const LayerPlan WideLayers[] = {
     {17, 13, 0, 0, LAYER_MODE_NORMAL, LayerVisible, 100, 100, 1, "base"},
     {130, 3, -40, 7, LAYER_MODE_SCREEN, LayerVisible | LayerLocalStack, 55, 30000, 2, "wide runs"},
 };
+
+// A layer whose data passes the stream's buffer, so that a full disk meets its own write.
+const LayerPlan BigLayer[] = {{200, 100, 0, 0, LAYER_MODE_NORMAL, LayerVisible, 100, 100, 1, "big"}};
 
 // Runs (a third of each row, whole green rows) and noise, with varied alpha.
 void LayerPixel(int32_t x, int32_t y, int32_t w, int32_t k, uint8_t* p)
@@ -677,6 +681,28 @@ TEST_F(ElfTest, InteractiveReadingLeavesTheNewImageSettingsAlone)
     ImageDestroy(master);
 }
 
+// The unfinished file of the save under way when a box or a numbered message shows.
+static std::string UnfinishedFile;
+static bool UnfinishedAtBox;
+static int (*KeptBox)(const char*, const char*, int);
+static int (*KeptDialog)(int);
+static void NoteTheUnfinishedFile(void)
+{
+    FILE* f = fopen(UnfinishedFile.c_str(), "rb");
+    if (f) fclose(f);
+    UnfinishedAtBox = UnfinishedAtBox || f != nullptr;
+}
+static int BoxNotingTheUnfinishedFile(const char* text, const char* caption, int icon)
+{
+    NoteTheUnfinishedFile();
+    return KeptBox(text, caption, icon);
+}
+static int DialogNotingTheUnfinishedFile(int kind)
+{
+    NoteTheUnfinishedFile();
+    return KeptDialog(kind);
+}
+
 // The writer's failures: the TRIM encoder out of memory and a full disk each give 1, keep the
 // old file and leave no temporary file; the save commands pass the failure on.
 TEST_F(ElfTest, WriteFailuresKeepTheOldFileAndAreReported)
@@ -700,13 +726,35 @@ TEST_F(ElfTest, WriteFailuresKeepTheOldFileAndAreReported)
     EXPECT_NE(back, nullptr) << "the first write that could allocate succeeded";
     ImageDestroy(back);
 
-    WriteBytes(path, {'o', 'l', 'd'});
-    Recorded = HostRecord();
-    int rc = 0;
-    WithFileSizeLimit(1500, [&] { rc = WriteElfFile(path.c_str(), master, 0); });
-    EXPECT_EQ(rc, 1);
-    EXPECT_EQ(ReadBytes(path), Bytes({'o', 'l', 'd'}));
-    EXPECT_EQ(MessagesShown(), std::vector<int>({26}));
+    // A full disk, the layers stored plainly and as TRIM data: the file and the reason are
+    // named once the unfinished file has gone.
+    struct Case {
+        int32_t Compress;
+        std::vector<int> Numbered;
+        const char* Note;   // the note's first line; null for none
+    } cases[] = {{0, {26}, nullptr}, {1, {}, "Problem writing image chunk."}};
+    ImageDestroy(master);
+    master = MakeLayered(BigLayer, 1);
+    UnfinishedFile = SafeTempOf(path);
+    KeptBox = Host.MessageBox;
+    KeptDialog = Host.RunMessageDialog;
+    Host.MessageBox = BoxNotingTheUnfinishedFile;
+    Host.RunMessageDialog = DialogNotingTheUnfinishedFile;
+    for (const Case& c : cases) {
+        WriteBytes(path, {'o', 'l', 'd'});
+        Recorded = HostRecord();
+        UnfinishedAtBox = false;
+        int rc = 0;
+        WithFileSizeLimit(1500, [&] { rc = WriteElfFile(path.c_str(), master, c.Compress); });
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(ReadBytes(path), Bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(MessagesShown(), c.Numbered) << c.Compress;
+        if (c.Note) EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{std::string(c.Note) + "\n" + path + " (File too large)"});
+        else EXPECT_EQ(Recorded.Details, std::vector<std::string>{path + " (File too large)"});
+        EXPECT_FALSE(UnfinishedAtBox) << c.Compress << ": the unfinished file was there while the message showed";
+    }
+    Host.MessageBox = KeptBox;
+    Host.RunMessageDialog = KeptDialog;
     ImageDestroy(master);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/host.h"
 #include "core/image.h"
 #include "core/memory.h"
 #include "imagefiles/iff.h"
@@ -552,7 +553,20 @@ TEST_F(IffTest, DeepIlbmHasItsLayoutAndReadsBack)
     }
 }
 
-// A save that cannot be completed keeps the old file and says why.
+// The unfinished file of the save under way when a box shows, as the box's recorder sees it.
+static std::string UnfinishedFile;
+static bool UnfinishedAtBox;
+static int (*KeptBox)(const char*, const char*, int);
+static int BoxNotingTheUnfinishedFile(const char* text, const char* caption, int icon)
+{
+    FILE* f = fopen(UnfinishedFile.c_str(), "rb");
+    if (f) fclose(f);
+    UnfinishedAtBox = UnfinishedAtBox || f != nullptr;
+    return KeptBox(text, caption, icon);
+}
+
+// A save that cannot be completed keeps the old file and says why, naming the file, once its
+// unfinished file has gone.
 TEST_F(IffTest, FailedSavesKeepTheOldFile)
 {
     ImageRecord* image = MakeImage(300, 200, Pattern);
@@ -567,15 +581,22 @@ TEST_F(IffTest, FailedSavesKeepTheOldFile)
         int32_t Trim;
         const char* Box;
     } cases[] = {{"ILBM", 0, "Problem writing IFF line."}, {"TRIM", 1, "Problem writing image chunk."}};
+    UnfinishedFile = SafeTempOf(path);
+    KeptBox = Host.MessageBox;
+    Host.MessageBox = BoxNotingTheUnfinishedFile;
     for (const Case& c : cases) {
         Recorded = HostRecord();
+        UnfinishedAtBox = false;
         {
             FileSizeLimit limit(5000);
             EXPECT_EQ(WriteIff(image, path.c_str(), c.Trim, 0), 1) << c.Name;
         }
+        EXPECT_FALSE(UnfinishedAtBox) << c.Name << ": the unfinished file was there while the note showed";
         EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3})) << c.Name;
         ASSERT_FALSE(Recorded.Boxes.empty()) << c.Name;
-        EXPECT_EQ(Recorded.Boxes.back(), c.Box) << c.Name;
+        // The note names the file and the system's reason.
+        EXPECT_EQ(Recorded.Boxes.back(), std::string(c.Box) + "\n" + path + " (File too large)") << c.Name;
     }
+    Host.MessageBox = KeptBox;
     ImageDestroy(image);
 }

@@ -71,6 +71,9 @@ TEST_F(SaveImageTest, WriterExtensionAndAlphaPerType)
         {11, 2, 0, ".png.bmp", ".png.bmp.png", 2},
         {11, 24, 0, ".png", ".png", 2},     // a bit count from older settings is full colour
         {0, 8, 0, ".bmp", ".bmp", 8},
+        {11, 2, 0, ".png.", ".png", 2},     // the name the system makes: no second extension
+        {11, 2, 0, ".png .", ".png", 2},
+        {0, 2, 0, ".bmp ", ".bmp", 24},
     };
     for (const Case& c : cases) {
         ImageRecord* image = MakeImage(4, 2, Half);
@@ -320,6 +323,7 @@ TEST_F(SaveImageTest, ExtensionHelpers)
         {"a.b.c.jpeg", ".bmp", "a.b.c.jpeg.bmp", "a.b.c.jpeg.bmp"},
         {"ab.x", ".gif", "ab.x.gif", "ab.x.gif"},   // not longer than 4: nothing is cut
         {"abc", ".gif", "abc.gif", "abc.gif"},
+        {"s6.png.", ".jpg", "s6.png..jpg", "s6.jpg"},   // the type changed in the dialog
     };
     for (const Case& c : cases) {
         char path[QV_MAX_PATH];

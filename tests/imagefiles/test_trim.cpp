@@ -33,7 +33,8 @@ static Bytes Encode(ImageRecord* image, int32_t channels, uint32_t* result = nul
     EXPECT_NE(f, nullptr);
     if (!f) return Bytes();
     EXPECT_EQ(ImageLock(image), 0);
-    uint32_t n = WriteTrimChannels(f, image, channels);
+    int32_t writeFailed = 0;
+    uint32_t n = WriteTrimChannels(f, image, channels, &writeFailed);
     ImageUnlock(image);
     if (result) *result = n;
     Bytes out((size_t)ftell(f));
@@ -274,16 +275,19 @@ TEST_F(TrimTest, DiagnosticLevelsNeverChangeTheData)
     ImageDestroy(image);
 }
 
-TEST_F(TrimTest, FailedWriteReturnsZeroWithItsMessage)
+// A failed write is left to the writer to say, once its unfinished file is gone.
+TEST_F(TrimTest, FailedWriteReturnsZeroAndLeavesItsMessageToTheWriter)
 {
     ImageRecord* image = MakeImage(8, 8, Gradient);
     FILE* readOnly = fopen("/dev/null", "rb");
     ASSERT_NE(readOnly, nullptr);
     ASSERT_EQ(ImageLock(image), 0);
-    EXPECT_EQ(WriteTrimChannels(readOnly, image, 3), 0u);
+    int32_t writeFailed = 0;
+    EXPECT_EQ(WriteTrimChannels(readOnly, image, 3, &writeFailed), 0u);
     ImageUnlock(image);
     fclose(readOnly);
-    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{"Problem writing image chunk."});
+    EXPECT_EQ(writeFailed, 1);
+    EXPECT_EQ(Recorded.Boxes, std::vector<std::string>{});
     ImageDestroy(image);
 }
 

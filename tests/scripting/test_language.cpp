@@ -2,6 +2,10 @@
 // "Script Output" boxes out.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 #include "scripting/script.h"
 #include "services/progress.h"
 #include "tests/scripting/scripttest.h"
@@ -436,6 +440,9 @@ TEST_F(LanguageTest, PrintFormsAndTheConsole)
         {"10 PRINT \"tail\";\n20 Y = \"A\" + 1\n", "tail|Error in line 20: Type mismatch"},
         {"10 ERROR 7\n", "Error in line 10: Syntax error"},
         {"10 ERROR 30\n", "Error in line 10: Error number 30 is out of range"},
+        {"10 ERROR -1\n", "Error in line 10: Error number -1 is out of range"},
+        {"10 ERROR 22\n", "Error in line 10: Unable to parse"},
+        {"10 ERROR 23\n", "Error in line 10: Error number 23 is out of range"},
         {"10 ON ERROR GOSUB 900\n20 ERROR 7\n900 PRINT \"trap\": RETURN\n", "Error in line 20: Syntax error"},
         {"10 ON ERROR GOSUB 900\n20 A = 1 / 0\n30 PRINT A\n40 END\n900 PRINT \"trap\": RETURN\n", "trap| -1"},
         {"10 ON ERROR GOSUB 900\n20 PRINT \"A\" - 1: PRINT \"skipped\"\n30 PRINT \"go on\"\n40 END\n"
@@ -477,6 +484,34 @@ TEST_F(LanguageTest, MathFaultsEndTheRunWithoutTheTrap)
         {"10 PRINT \"before\"\n20 PRINT TAN(1E999)\n", "before"},
     };
     EXPECT_CASES(cases);
+}
+
+// The command-line runner says how the run ended in its exit code: 1 after an error report
+// or a fault of the mathematical functions, which ends the run as an error does, else 0.
+TEST_F(LanguageTest, TheRunnersExitCodeSaysTheRunEndedOnAnError)
+{
+    static const struct {
+        const char* Program;
+        int Exit;
+    } cases[] = {
+        {"10 PRINT 1\n", 0},
+        {"10 PRINT SQR(4)\n20 END\n", 0},
+        {"10 X = \"A\" + 1\n", 1},
+        {"10 ERROR -1\n", 1},
+        {"10 PRINT SQR(-1)\n", 1},
+        {"10 PRINT LOG(0)\n20 PRINT \"no\"\n", 1},
+        {"10 ON ERROR GOSUB 100\n20 PRINT 0 ^ -1\n30 END\n100 RETURN\n", 1},
+    };
+    const std::string runner = BuildDir() + "/bin/qvscript";
+    ASSERT_TRUE(HaveProgram(runner.c_str())) << runner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        const std::string path = File(".lvs");
+        WriteWholeFile(path, c.Program);
+        const int status = std::system((runner + " " + path + " </dev/null >/dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.Exit);
+    }
 }
 
 // A power with no value, or none that fits, is a fault of the mathematical functions as SQR of

@@ -1,6 +1,7 @@
 // qvscript <file.lvs>: runs a script natively and prints each line its console would show
 // in a "Script Output" box, one per line on the standard output. The standard input is the
-// script's input. Exit code 0 when the run ended without an "Error in line" report.
+// script's input. Exit code 0 when the run ended without an "Error in line" report or a fault
+// of the mathematical functions, else 1.
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,14 @@ static int PrintBox(const char* text, const char* caption, int)
     return 1;
 }
 
+static void (*SayMathError)(const char* description);
+
+static void MathErrorEnds(const char* description)
+{
+    Reported = 1;
+    SayMathError(description);
+}
+
 // The console's own line feeds at its width are not lines of the script's output.
 static void DropWrap(const char* text)
 {
@@ -43,6 +52,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ScriptSeam.WriteOut = DropWrap;
+    SayMathError = ScriptSeam.MathError;
+    ScriptSeam.MathError = MathErrorEnds;
     const char* vector[2] = {argv[0], argv[1]};
     RunScript(2, vector);
     return Reported ? 1 : 0;

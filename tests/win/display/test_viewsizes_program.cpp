@@ -588,3 +588,43 @@ TEST_F(ViewSizesProgramTest, AMaximisedOrFullScreenViewsRectangleTakesThePicture
 }
 
 }  // namespace
+
+// A view size whose client is smaller than the system lets a view's frame be (1:4 of a 200 x 150
+// picture asks for 50 x 37) keeps the picture's proportions in the client it gets: the side
+// the system made larger decides the other, so the picture is not squashed, and the title
+// names the ratio shown. A size the frame can take is exact.
+TEST_F(ViewSizesProgramTest, AViewSizeTooSmallForTheFrameKeepsThePicturesProportions)
+{
+    struct Case {
+        const char* Name;
+        int32_t Width, Height;
+        UINT Command;
+        int32_t Divisor;   // the ratio asked: 1 to this
+    } cases[] = {
+        {"small4.png", 200, 150, 9889, 4},
+        {"small3.png", 200, 150, 9890, 3},
+        {"large4.png", 800, 600, 9889, 4},
+        {"tall4.png", 150, 600, 9889, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        HWND view = Open(c.Name, c.Width, c.Height, Checks);
+        ASSERT_NE(view, nullptr);
+        SendMessageA(view, WM_COMMAND, c.Command, 0);
+        programrun::Pump();
+        RECT client;
+        GetClientRect(view, &client);
+        const int32_t cw = client.right, ch = client.bottom;
+        if (cw == c.Width / c.Divisor) {
+            EXPECT_EQ(ch, c.Height / c.Divisor);
+        }
+        // The proportions of the picture, to the pixel the integer sizes allow.
+        EXPECT_LE(std::abs(cw * c.Height - ch * c.Width), std::max(c.Width, c.Height)) << cw << " x " << ch;
+        // For a look (kept with QV_KEEP_SHOTS).
+        programrun::Capture shot = programrun::CaptureWindow(view);
+        WriteBmpFixture(InFolder(std::string(c.Name) + ".bmp"), shot.Width, shot.Height,
+                        [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+        SendMessageA(view, WM_CLOSE, 0, 0);
+        programrun::Pump();
+    }
+}

@@ -1,12 +1,15 @@
 // A long save as a user meets it: the program started fresh on a 4000 x 3000 picture, File >
 // Save Image As, a PNG name typed and Return. The status bar shows the save's progress, the
 // frame keeps answering (a view repaints; Exit, and the close box of the picture being written,
-// are refused with message 78 rather than waiting in silence) and the file holds the bytes of
+// are refused with message 78 rather than waiting in silence, and the save goes on beneath
+// that message while it is open) and the file holds the bytes of
 // a save without progress; Stop in the status bar ends the save, the old file stays as it was
-// and message 114 says so. What the save reads cannot be changed while it writes: Change Image
-// Information (its menu item and F4), Output Color Reduction (its menu item, F5 and the buttons of
-// its window, open from before) and the film saves beside it are refused with message 78, and
-// the picture is as saved.
+// and message 114 says so, the unfinished file gone by then. What the save reads cannot be
+// changed while it writes: Change Image Information (its menu item and F4), Output Color
+// Reduction (its menu item, F5 and the buttons of its window, open from before) and the film
+// saves beside it are refused with message 78, and the picture is as saved. A save onto a full
+// disk names the file and the system's reason in message 26, in every writer, and leaves
+// nothing behind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -142,6 +145,20 @@ void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
+// ReadNote's step that also notes the files of the folder while the message shows.
+DialogStep ReadNoteAndFolder(NoteSeen* seen, std::set<std::string>* files, const std::string& folder)
+{
+    return DialogStep("Note !",
+                      [seen, files, folder](HWND d) {
+                          seen->Title = DialogText(d, IDC_MSG_TITLE);
+                          seen->Text = DialogText(d, IDC_MSG_TEXT);
+                          seen->Detail = DialogText(d, IDC_MSG_DETAIL);
+                          *files = FilesIn(folder);
+                          PressKey(VK_RETURN);
+                      },
+                      UpFor(200));
+}
+
 class SaveProgressProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -246,6 +263,106 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     DeleteFileA(quiet.c_str());
 }
 
+// A box opened while a save runs does not hold it: with Exit's message 078 left open, the
+// save's bar goes on to its end beneath the box, and the file is the whole picture.
+TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
+{
+    int32_t atOpen = -1, highest = -1;
+    NoteSeen note;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    SaveAsTyped(Target(), {DialogStep("Note !",
+                                      [&](HWND d) {
+                                          note.Title = DialogText(d, IDC_MSG_TITLE);
+                                          highest = last();
+                                          PressKey(VK_RETURN);
+                                      },
+                                      [&, waited = UpFor(15000)](HWND d) mutable {
+                                          if (atOpen < 0) atOpen = last();
+                                          return !Saving() || waited(d);
+                                      })});
+    ExpectScriptDone();
+    EXPECT_EQ(note.Title, "Message 078");
+    EXPECT_TRUE(Seen.ExitPressed);
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the save stood still behind the box from " << atOpen << "%";
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+}
+
+// The "Note !" dialogs of this thread other than the one given.
+std::vector<HWND> OtherNotes(HWND except)
+{
+    struct Search {
+        HWND Except;
+        std::vector<HWND> Found;
+    } search{except, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM l) -> BOOL {
+            Search* s = (Search*)l;
+            char text[32] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (w != s->Except && IsWindowVisible(w) && std::string(text) == "Note !") s->Found.push_back(w);
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.Found;
+}
+
+// With Exit's message open during a save, a second Exit opens another over it and Stop is
+// pressed: the save stops beneath the two boxes, each is answered in its turn, and then the
+// save says it stopped and keeps the old file; nothing waits or falls over.
+TEST_F(SaveProgressProgramTest, StopAndABoxOverABoxWhileASaveRuns)
+{
+    ASSERT_TRUE(programrun::WritePngFixture(Target(), 40, 30, [](int32_t x, int32_t y) {
+        return FixtureRgb{(uint8_t)(x * 5), (uint8_t)(y * 7), 90};
+    }));
+    const std::string old = Contents(Target());
+    Host.ProgressShow = ShowAndRecord;   // the fixture's writer put the program's host back
+    ImageList[0]->ChangeCount = 2;
+    HWND outer = nullptr;
+    NoteSeen first, second, stopped;
+    SaveAsTyped(Target(),
+                {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
+                 DialogStep("Note !",
+                            [&](HWND d) {
+                                outer = d;
+                                first.Title = DialogText(d, IDC_MSG_TITLE);
+                                PostMessageA(FrameWindow, WM_COMMAND, MENU_EXIT, 0);
+                                ClickStop();
+                            },
+                            UpFor(300)),
+                 // The box over it: the active one, answered with Return.
+                 DialogStep("",
+                            [&](HWND) {
+                                std::vector<HWND> others = OtherNotes(outer);
+                                if (!others.empty()) second.Title = DialogText(others[0], IDC_MSG_TITLE);
+                                PressKey(VK_RETURN);
+                            },
+                            [&, waited = UpFor(300)](HWND d) mutable { return !OtherNotes(outer).empty() && waited(d); }),
+                 DialogStep("Note !", [](HWND) { PressKey(VK_RETURN); },
+                            [&, waited = UpFor(300)](HWND d) mutable { return d == outer && OtherNotes(outer).empty() && waited(d); }),
+                 DialogStep("Note !",
+                            [&](HWND d) {
+                                stopped.Title = DialogText(d, IDC_MSG_TITLE);
+                                PressKey(VK_RETURN);
+                            },
+                            [&](HWND d) { return d != outer && DialogText(d, IDC_MSG_TITLE) == "Message 114"; })});
+    ExpectScriptDone();
+    EXPECT_EQ(first.Title, "Message 078");
+    EXPECT_EQ(second.Title, "Message 078");
+    EXPECT_EQ(stopped.Title, "Message 114");
+    EXPECT_TRUE(Seen.StopPressed);
+    EXPECT_TRUE(Contents(Target()) == old) << "the old file was replaced";
+    EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"big.bmp", "big.png"})) << "the unfinished file was left";
+    EXPECT_EQ(ImageList[0]->ChangeCount, 2);
+    EXPECT_FALSE(IsProgressActive());
+    EXPECT_EQ(ProgressStopRequested, 0);
+    ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "a box left the frame disabled";
+}
+
 // The PNG writer and the JPEG and TIFF modules (the real libraries, through their callbacks).
 TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
 {
@@ -270,9 +387,11 @@ TEST_F(SaveProgressProgramTest, StopDuringALongSaveKeepsTheOldFile)
         Seen.StopAt = c.StopAt;
         Timer = SetTimer(nullptr, 0, 40, WatchTick);
         NoteSeen stopNote;
+        std::set<std::string> whileShown;
         SaveAsTyped(target, {DialogStep("", [](HWND) { PressKey('Y'); }, [](HWND d) { return GetDlgItem(d, IDYES) != nullptr; }),
-                             ReadNote(&stopNote)});
+                             ReadNoteAndFolder(&stopNote, &whileShown, Folder())});
         ExpectScriptDone();
+        EXPECT_EQ(whileShown, (std::set<std::string>{"big.bmp", c.Name})) << "the unfinished file while the message showed";
 
         EXPECT_TRUE(Seen.StopPressed);
         EXPECT_EQ(stopNote.Title, "Message 114");
@@ -526,6 +645,52 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     programrun::Key(LayerView, VK_LEFT, 0);
     EXPECT_LT(layer->OffsetX, x0) << "Left did not move the layer after the save";
     DeleteFileA(small.c_str());
+}
+
+// A small file system mounted in the pictures' folder and filled up: each writer's save there
+// fails on its first full buffer. The message names the file and the system's reason, as the
+// PNG writer's always did, and no unfinished file is there while it shows or after.
+TEST_F(SaveProgressProgramTest, ASaveOntoAFullDiskSaysWhyAndLeavesNothing)
+{
+    const std::string full = Folder() + "\\full";
+    CreateDirectoryA(full.c_str(), nullptr);
+    const std::string unixFull = UnixName(full);
+    ASSERT_FALSE(unixFull.empty());
+    // Taken away again however the test ends.
+    struct Unmount {
+        std::string Folder, Unix;
+        ~Unmount() { UnixOutput(Folder, "umount '" + Unix + "'; echo done"); }
+    } unmount{Folder() + "\\", unixFull};
+    const std::string mounted = UnixOutput(Folder() + "\\", "mount -t tmpfs -o size=256k qvfull '" + unixFull +
+                                                                 "' && dd if=/dev/zero of='" + unixFull +
+                                                                 "/filler' bs=4096 2>/dev/null; mountpoint -q '" +
+                                                                 unixFull + "' && echo mounted");
+    if (mounted != "mounted\n") GTEST_SKIP() << "no small file system can be mounted here (" << mounted << ")";
+    // The watch of the long saves would press Exit once enough of these short saves had ticked.
+    KillTimer(nullptr, Timer);
+    Timer = 0;
+    // A box that no step waits for is closed and noted, not waited on.
+    StrayDialogs strays({"Note !"});
+    ImageList[0]->ChangeCount = 2;
+    struct Case {
+        const char* Name;
+    } cases[] = {{"full.png"}, {"full.jpg"}, {"full.tif"}, {"full.bmp"}, {"full.tga"}, {"full.pcx"}, {"full.gif"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = full + "\\" + c.Name;
+        Host.ProgressShow = ShowAndRecord;
+        NoteSeen note;
+        std::set<std::string> whileShown;
+        SaveAsTyped(target, {ReadNoteAndFolder(&note, &whileShown, full)});
+        ExpectScriptDone();
+        EXPECT_EQ(note.Title, "Message 026");
+        EXPECT_EQ(note.Detail, target + " (No space left on device)");
+        EXPECT_EQ(whileShown, (std::set<std::string>{"filler"})) << "the unfinished file while the message showed";
+        EXPECT_EQ(FilesIn(full), (std::set<std::string>{"filler"}));
+        EXPECT_EQ(ImageList[0]->ChangeCount, 2) << "a failed save marked the picture saved";
+        EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{}) << "a box more than the one message";
+        StrayDialogs::Seen().clear();
+    }
 }
 
 }   // namespace

@@ -891,7 +891,34 @@ struct TypedNameResult {
     std::string Path, Folder, Name, Extension;
     size_t GuardTouched = 0;
     std::string BoxCaption, BoxText;
+    bool BoxTextWhole = false;   // the box's text fits the space it is drawn in, inside the box
 };
+
+// The note of a name too long for the program's paths.
+static const char TooLongText[] = "Buffer too small for the filename specified by the user\n"
+                                  "The longest name taken, with its folder, is 259 characters.";
+
+// Whether the text of a message box's text control shows whole: as the control's font wraps it
+// at the control's width, it takes no more than the control's height, and the control lies
+// within the box.
+static bool BoxTextWhole(HWND box)
+{
+    HWND control = GetDlgItem(box, 0xFFFF);
+    RECT room, inBox, client;
+    if (!control || !GetClientRect(control, &room) || !GetWindowRect(control, &inBox) || !GetClientRect(box, &client))
+        return false;
+    MapWindowPoints(nullptr, box, (POINT*)&inBox, 2);
+    char text[1024] = "";
+    GetWindowTextA(control, text, sizeof text);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    RECT need = {0, 0, room.right, 0};
+    DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return need.bottom <= room.bottom && need.right <= room.right && inBox.left >= 0 && inBox.top >= 0 &&
+           inBox.right <= client.right && inBox.bottom <= client.bottom;
+}
 
 // The name typed is taken with Return, or with a click on the dialog's button (button). A name
 // refused while the dialog stays (stays) is followed by Escape there.
@@ -926,8 +953,10 @@ static TypedNameResult TypeNameIntoDialog(const NameDialog& dialog, const std::s
         steps.push_back(DialogStep("Note!", [&](HWND box) {
             seen.BoxCaption = WindowCaption(box);
             seen.BoxText = DialogText(box, 0xFFFF);
+            seen.BoxTextWhole = BoxTextWhole(box);
+            if (seen.BoxText == TooLongText) ShotWindow(box, "filedlg_nametoolong");
             PostCommand(box, IDOK);
-        }));
+        }, UpFor(300)));
     if (stays) steps.push_back(DialogStep(dialog.Title, [](HWND) { PressKey(VK_ESCAPE); }, UpFor(200)));
     ScriptDialogs(steps);
     char filter[FILTER_BUFFER_SIZE];
@@ -1008,7 +1037,8 @@ TEST_F(FileDialogTest, ANameLongerInBytesThanTheProgramsPathsIsRefused)
         EXPECT_EQ(seen.Rc, 1);
         EXPECT_EQ(seen.GuardTouched, 0u);
         EXPECT_EQ(seen.BoxCaption, "Note!");
-        EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+        EXPECT_EQ(seen.BoxText, TooLongText);
+        EXPECT_TRUE(seen.BoxTextWhole) << "the note's text was cut";
         EXPECT_EQ(seen.Path, "start.bmp");   // what the dialog started with
         EXPECT_EQ(seen.Folder, start);
         EXPECT_EQ(seen.Name, "start");
@@ -1072,7 +1102,8 @@ TEST_F(FileDialogTest, EveryTypedNameIsTakenOrRefusedAndNoneEndsTheProgram)
             EXPECT_EQ(seen.GuardTouched, 0u);
             if (tooLong) {
                 EXPECT_EQ(seen.Rc, 1);
-                EXPECT_EQ(seen.BoxText, "Buffer too small for the filename specified by the user");
+                EXPECT_EQ(seen.BoxText, TooLongText);
+                EXPECT_TRUE(seen.BoxTextWhole) << "the note's text was cut";
                 EXPECT_EQ(seen.Path, "start.bmp");
                 continue;
             }
@@ -1088,5 +1119,62 @@ TEST_F(FileDialogTest, EveryTypedNameIsTakenOrRefusedAndNoneEndsTheProgram)
                 EXPECT_EQ(seen.Extension, "bmp");
             }
             EXPECT_TRUE(Messages.empty());
+        }
+}
+
+// A name of one of the system's devices (CON, NUL, PRN, COMn, ..., with any extension or letter
+// case, alone or in a path) names no file: every dialog refuses it at once with the
+// note of an invalid name and stays, where a save once asked to replace it and then failed.
+// Names that only begin like one are files. A name typed with dots or blanks at its end is the
+// file without them, as the system names it: a save adds no second extension after them.
+TEST_F(FileDialogTest, ADeviceNameIsRefusedAtOnceAndTrailingDotsAreDropped)
+{
+    WinHostInstall();
+    Host.RunMessageDialog = RecordDialog;
+    std::string start = Folder + "dev";
+    CreateDirectoryA(start.c_str(), nullptr);
+    struct Case {
+        std::wstring Typed;
+        std::string Path;   // the file taken; "" refused
+        std::string Name;
+        bool SavesOnly = false;   // a file not there yet, which only a save names
+    } cases[] = {
+        {L"con", "", ""},
+        {L"nul.png", "", ""},
+        {L"CON.bmp", "", ""},
+        {L"prn .bmp", "", ""},
+        {L"com1.txt", "", ""},
+        {Wide(start + "\\nul.bmp"), "", ""},
+        {L"con1.bmp", start + "\\con1.bmp", "con1"},
+        {L"s6.bmp.", start + "\\s6.bmp", "s6"},
+        {L"s7.bmp ", start + "\\s7.bmp", "s7"},
+        {L"new6.bmp.", start + "\\new6.bmp", "new6", true},
+        {L"new7.bmp ", start + "\\new7.bmp", "new7", true},
+    };
+    for (const Case& c : cases)
+        if (!c.Path.empty() && !c.SavesOnly)
+            CloseHandle(CreateFileA(c.Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    PreferenceTable[PREF_SAVE_FILE_EXISTS].Value = 0;
+    for (const NameDialog& d : NameDialogs)
+        for (const Case& c : cases) {
+            if (c.SavesOnly && !IsSaveDialogTitle(d.Title)) continue;
+            const bool refused = c.Path.empty();
+            SCOPED_TRACE(std::string(d.Title) + " typed " + std::to_string(&c - cases));
+            SaveType = FILETYPE_BMP;
+            Messages.clear();
+            TypedNameResult seen = TypeNameIntoDialog(d, start, c.Typed, refused, false, refused);
+            EXPECT_EQ(seen.GuardTouched, 0u);
+            if (refused) {
+                EXPECT_EQ(seen.Rc, 1);
+                EXPECT_EQ(seen.BoxCaption, "Note!");
+                EXPECT_EQ(seen.BoxText, "A filename is invalid");
+                EXPECT_EQ(seen.Path, "start.bmp");
+            } else {
+                EXPECT_EQ(seen.Rc, 0);
+                EXPECT_EQ(Lower(seen.Path), Lower(c.Path));
+                EXPECT_EQ(seen.Name, c.Name);
+                EXPECT_EQ(seen.Extension, "bmp");
+            }
+            EXPECT_TRUE(Messages.empty()) << Messages[0];
         }
 }

@@ -57,6 +57,7 @@ const int MENU_SAVE_CADDY = 40249;
 const int MENU_CONVERT_RAW = 40020;
 const int MENU_TIME_LINE = 209;
 const int MENU_SAVE_IMAGE = 118;
+const int MENU_LOAD_IMAGE = 103;
 const int MENU_RECENT_FIRST = 881;
 const int MENU_PRINTER_PLATES = 40209;
 const int TIME_LINE_LOAD = 6400;
@@ -809,6 +810,62 @@ TEST_F(SaveDialogsProgramTest, EveryDoorTakesANameOutsideTheCodePage)
     Stop();
     for (const std::wstring& left : NamesIn(folder)) DeleteFileW((folder + L"\\" + left).c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+// A device's name typed into each door that opens a file names no file: the dialog says so at
+// once with the note of an invalid name and stays, and Escape then leaves it; no loader is
+// reached, so no message of a file that could not be opened follows (only the RAW conversion's
+// own note that its dialog was cancelled).
+TEST_F(SaveDialogsProgramTest, EveryLoadDoorRefusesADeviceNameAtOnce)
+{
+    ASSERT_EQ(Start("\"" + Pictures() + "\\c256.png\""), 1);
+    StrayDialogs notes({"Note !", "Note!", "Save Error"});
+    struct Door {
+        const char* Title;
+        int Command;
+        const char* Cancelled;   // the note a cancelled dialog gives; null for none
+    } doors[] = {
+        {"Load Project", MENU_OPEN_PROJECT, nullptr},
+        {"Load Op. Settings", MENU_LOAD_OP_SETTINGS, nullptr},
+        {"Load Project", MENU_LOAD_CADDY, nullptr},
+        {"Load Area Selection", MENU_LOAD_AREA, nullptr},
+        {"Select RAW Triangle File", MENU_CONVERT_RAW, "Conversion process failed: Error 87"},
+        {"Load Image", MENU_LOAD_IMAGE, nullptr},
+    };
+    for (const Door& door : doors)
+        for (const wchar_t* typed : {L"con", L"nul.QVP"}) {
+            SCOPED_TRACE(std::string(door.Title) + " " + std::to_string(&door - doors));
+            std::string text, cancelled;
+            std::vector<DialogStep> steps = {
+                DialogStep(door.Title,
+                           [typed](HWND) {
+                               TypeUnicodeText(typed);
+                               PressKey(VK_RETURN);
+                           },
+                           UpFor(300)),
+                DialogStep("Note!",
+                           [&text](HWND box) {
+                               text = DialogText(box, 0xFFFF);
+                               PressKey(VK_RETURN);
+                           },
+                           UpFor(200)),
+                DialogStep(door.Title, [](HWND) { PressKey(VK_ESCAPE); }, UpFor(300))};
+            if (door.Cancelled)
+                steps.push_back(DialogStep("Note!", [&cancelled](HWND box) {
+                    cancelled = DialogText(box, 0xFFFF);
+                    PressKey(VK_RETURN);
+                }, UpFor(100)));
+            ScriptDialogs(steps);
+            PostMessageA(FrameWindow, WM_COMMAND, (WPARAM)door.Command, 0);
+            RunScript();
+            ExpectScriptDone();
+            EXPECT_EQ(text, "A filename is invalid");
+            EXPECT_EQ(cancelled, door.Cancelled ? door.Cancelled : "");
+            EXPECT_EQ(StrayDialogs::Seen(), std::vector<std::string>{});
+            StrayDialogs::Seen().clear();
+        }
+    EXPECT_EQ(ImageCount, 1);
+    Stop();
 }
 
 // A name in Chinese typed over the proposed one, in every type the save dialog offers: the

@@ -3,7 +3,8 @@
  * text, and in the execute mode inverts the selected part of the region through the host's
  * pixel services, borrows an image, takes outline points, re-initialises itself through the
  * host and leaves a block allocated for the host to free. Built with -DWRONG_WORD or -DKEY2
- * it is a module that no list may show. */
+ * it is a module that no list may show; built with -DSHIFT it is "Test Shift", which moves
+ * the selected part of the region one pixel to the right, reading the undo copy. */
 #include <stdint.h>
 #include <string.h>
 
@@ -22,7 +23,7 @@ enum {
     P_REGION_BOTTOM = 180, P_ENABLED = 308, P_ERROR = 408, P_LABEL = 1312, P_NAME = 4896,
     P_VERSION = 4928, P_REVISION = 4932, P_DEVKEY = 4936, P_LONGS = 4972,
     /* tail: ImageHandle[3], ImagePixels[3], UndoPixels, Mask, OutlineX, OutlineY (8 bytes each) */
-    P_TAIL_HANDLE1 = 18040, P_TAIL_PIXELS1 = 18064, P_TAIL_MASK = 18088
+    P_TAIL_HANDLE1 = 18040, P_TAIL_PIXELS1 = 18064, P_TAIL_UNDO = 18080, P_TAIL_MASK = 18088
 };
 /* PluginServiceRecord: 652 documented bytes, then a tail packed to 4 bytes: ImageIn,
  * ImageOut, Result, InHandle, InPixels, OutHandle, OutPixels (8 bytes each). */
@@ -36,6 +37,11 @@ enum { DESCRIPTOR_SIZE = 36, SLOT_AMOUNT = 6, SLOT_NOTE = 35, SLOT_COMPLAIN = 37
 #define IDENT_WORD 0x12345678u
 #else
 #define IDENT_WORD 0x4D51564Cu
+#endif
+#ifdef SHIFT
+#define SHIFTS 1
+#else
+#define SHIFTS 0
 #endif
 #ifdef KEY2
 #define DEV_KEY 0x02000000u
@@ -125,6 +131,22 @@ static void Execute(uint8_t* plug, ServiceFn service, AllocFn alloc)
         }
 }
 
+/* Each selected pixel takes the unchanged value of its left neighbour (the region's left
+ * column its own): a module that read the picture it writes would smear its rows. */
+static void Shift(uint8_t* plug)
+{
+    uint32_t* target = (uint32_t*)(uintptr_t)Get64(plug, P_TAIL_PIXELS1);
+    const uint32_t* undo = (const uint32_t*)(uintptr_t)Get64(plug, P_TAIL_UNDO);
+    const uint8_t* mask = (const uint8_t*)(uintptr_t)Get64(plug, P_TAIL_MASK);
+    int32_t width = Get32(plug, P_TARGET_WIDTH), left = Get32(plug, P_REGION_LEFT);
+    if (!target || !undo) return;
+    for (int32_t y = Get32(plug, P_REGION_TOP); y <= Get32(plug, P_REGION_BOTTOM); y++)
+        for (int32_t x = left; x <= Get32(plug, P_REGION_RIGHT); x++) {
+            if (mask && !mask[y * width + x]) continue;
+            target[y * width + x] = undo[y * width + (x > left ? x - 1 : x)];
+        }
+}
+
 EXPORT int32_t API PluginLoad(void* frame, void* instance, void* begin, void* beginAbortable, void* step,
                               void* end, ServiceFn service, AllocFn alloc, void* release, void* message,
                               uint8_t* plug)
@@ -138,11 +160,16 @@ EXPORT int32_t API PluginLoad(void* frame, void* instance, void* begin, void* be
     case 1:
         if (Get32(plug, P_COMMAND) == 0) strcpy((char*)plug + P_ERROR, "Test Invert: nothing to complain about");
         break;
-    case 2: Execute(plug, service, alloc); break;
+    case 2:
+        if (SHIFTS)
+            Shift(plug);
+        else
+            Execute(plug, service, alloc);
+        break;
     case 3: Set32(plug, P_IDENT, (int32_t)IDENT_WORD); break;
     case 4:
         memset(plug + P_NAME, 0, 32);
-        strcpy((char*)plug + P_NAME, "Test Invert");
+        strcpy((char*)plug + P_NAME, SHIFTS ? "Test Shift" : "Test Invert");
         Set32(plug, P_VERSION, 1);
         Set32(plug, P_REVISION, 0);
         Set32(plug, P_DEVKEY, (int32_t)DEV_KEY);
