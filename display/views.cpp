@@ -417,9 +417,11 @@ static int LayeredChanged(ImageRecord* master, int withMaster)
     return 0;
 }
 
-// The one question for a whole layered image. withMaster: its own changes count too.
-static int AskAboutLayered(ImageRecord* master, int ask, int withMaster)
+// The one question for a whole layered image. withMaster: its own changes count too. A No
+// leaves the counts as they are and sets *dropped: the caller lets the changes go when it closes.
+static int AskAboutLayered(ImageRecord* master, int ask, int withMaster, int* dropped)
 {
+    *dropped = 0;
     int changed = ask && UnsavedImageWarning() && LayeredChanged(master, withMaster);
     if (!changed) return LAYERED_CLOSED;
     int answer = AskAbout(master, VIEWDLG_ASK_SAVE);
@@ -432,7 +434,7 @@ static int AskAboutLayered(ImageRecord* master, int ask, int withMaster)
     KeepLoaded = 0;
     ViewHost.RunDialog(VIEWDLG_CATCH_LAST_LAYER);
     if (KeepLoaded) return LAYERED_KEPT;
-    DisplayHooks.LayersMarkUnchanged(master);
+    *dropped = 1;
     return LAYERED_CLOSED;
 }
 
@@ -471,8 +473,10 @@ int LayeredViewClose(HostWindow window)
     ImageRecord* image = i >= 0 ? ViewTable[i].Image : nullptr;
     ImageRecord* master = image ? MasterOf(image) : nullptr;
     if (!master || ViewCountOfImage(image) != 1) return ViewClose(window) ? LAYERED_CANCELLED : LAYERED_CLOSED;
-    int rc = AskAboutLayered(master, 1, 0);
+    int dropped = 0;
+    int rc = AskAboutLayered(master, 1, 0, &dropped);
     if (rc != LAYERED_CLOSED) return rc;
+    if (dropped) DisplayHooks.LayersMarkUnchanged(master);
     CloseLayeredViews(master);
     return LAYERED_CLOSED;
 }
@@ -494,23 +498,50 @@ void ViewsDestroyAll(void)
     ActiveViewIndex = -1;
 }
 
-// At exit a layered image is asked about once, whatever views it has; then it goes with all
-// its views, and a master without views is destroyed here.
-static int ExitLayered(ImageRecord* master)
+// A layered image is asked about at its first record in the list.
+static int FirstOfLayered(int32_t k, const ImageRecord* master)
 {
-    if (AskAboutLayered(master, !RemoteCommandRunning, 1) != LAYERED_CLOSED) return 1;
-    // Under a remote command nothing is asked, the closing views included.
-    if (RemoteCommandRunning) DisplayHooks.LayersMarkUnchanged(master);
-    if (CloseLayeredViews(master)) return 1;
-    if (ImageListIndexOf(master) >= 0) DropImage(master);
+    for (int32_t j = 0; j < k; j++)
+        if (ImageList[j] && MasterOf(ImageList[j]) == master) return 0;
+    return 1;
+}
+
+// Every question of the exit, each picture (a layered image once, whatever views it has) in
+// list order; nothing closes here, so a Cancel, a failed save or Keep Loaded (1) leaves every
+// picture, its changes and its views as they were.
+static int AskBeforeClosingAll(void)
+{
+    if (RemoteCommandRunning) return 0;
+    for (int32_t k = 0; k < ImageCount; k++) {
+        ImageRecord* image = ImageList[k];
+        if (!image) continue;
+        ImageRecord* master = MasterOf(image);
+        int dropped = 0;
+        if (master) {
+            if (FirstOfLayered(k, master) && AskAboutLayered(master, 1, 1, &dropped) != LAYERED_CLOSED) return 1;
+        } else if (UnsavedImageWarning() && image->ChangeCount && OfferToSave(image)) {
+            return 1;
+        }
+        // A save ran the message loop: go on after the image wherever it is now.
+        int32_t at = ImageListIndexOf(image);
+        if (at >= 0) k = at;
+    }
     return 0;
 }
 
-// The image leaves the list rather than leaving a null slot behind: a cancel further on
-// keeps the program running with the list it has.
-static int ExitPlain(ImageRecord* image)
+// Every question answered: a layered image and its views go with its changes let go, so no
+// closing view asks again.
+static void CloseLayered(ImageRecord* master)
 {
-    if (UnsavedImageWarning() && image->ChangeCount && !RemoteCommandRunning && OfferToSave(image)) return 1;
+    DisplayHooks.LayersMarkUnchanged(master);
+    CloseLayeredViews(master);
+    if (ImageListIndexOf(master) >= 0) DropImage(master);
+}
+
+// The image leaves the list rather than leaving a null slot behind; its views get no image
+// first, so none of them asks.
+static void ClosePlain(ImageRecord* image)
+{
     for (int32_t i = 0; i < ViewCount;) {
         if (ViewTable[i].Image != image) {
             i++;
@@ -520,27 +551,21 @@ static int ExitPlain(ImageRecord* image)
         if (ViewClose(ViewTable[i].Window)) i++;
     }
     DropImage(image);
-    return 0;
 }
 
 int AskSaveAllOnExit(void)
 {
-    for (int32_t k = 0; k < ImageCount;) {
-        ImageRecord* image = ImageList[k];
+    if (AskBeforeClosingAll()) return 1;
+    while (ImageCount > 0) {
+        ImageRecord* image = ImageList[0];
         if (!image) {
-            k++;
+            ImageListRemove(nullptr);
             continue;
         }
         ImageRecord* master = MasterOf(image);
-        if (master) {
-            if (ExitLayered(master)) return 1;
-            // The layered image's records left the list; one that stayed goes as a plain image.
-            if (k >= ImageCount || ImageList[k] != image) {
-                k = 0;
-                continue;
-            }
-        }
-        if (ExitPlain(image)) return 1;
+        if (master) CloseLayered(master);
+        // A record that stayed in the list after its layered image closed goes as a plain image.
+        if (ImageCount > 0 && ImageList[0] == image) ClosePlain(image);
     }
     ImageCount = 0;
     ViewsDestroyAll();

@@ -51,11 +51,11 @@ static void ShowPlayMarks(void)
 static void FilmWindowOneToOne(void)
 {
     if (!FilmWindow) return;
-    if (IsIconic(FilmWindow)) ShowWindow(FilmWindow, SW_RESTORE);
+    if (IsIconic(FilmWindow)) ShowWindow(FilmWindow, SW_SHOWNOACTIVATE);
     RECT r;
     GetWindowRect(FilmWindow, &r);
     int32_t height = FilmWindowHeightFor(r.bottom - r.top, FilmStore.FrameHeight, FilmDisplayFrameHeight());
-    SetWindowPos(FilmWindow, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(FilmWindow, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static void FilmSettingsCommand(HWND dialog, int id)

@@ -101,7 +101,7 @@ static void ScaleFilmstripLayout(int32_t w, int32_t h)
     PosFilm[2] = (int32_t)((int64_t)PosFilm[2] * w / rw);
     PosFilm[3] = (int32_t)((int64_t)PosFilm[3] * h / rh);
     if (ShowFilm && FilmWindow) {
-        SetWindowPos(FilmWindow, nullptr, PosFilm[0], PosFilm[1], PosFilm[2], PosFilm[3], SWP_NOZORDER);
+        SetWindowPos(FilmWindow, nullptr, PosFilm[0], PosFilm[1], PosFilm[2], PosFilm[3], SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(FilmWindow, nullptr, TRUE);
         FilmRerenderAllFrames();
     }
@@ -121,7 +121,7 @@ static void FitMaximisedViews(void)
     for (int32_t i = 0; i < ViewCount; i++) {
         HWND view = (HWND)ViewTable[i].Window;
         if (!view || !IsZoomed(view) || !(GetWindowLongPtrA(view, GWL_EXSTYLE) & WS_EX_MDICHILD)) continue;
-        SetWindowPos(view, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(view, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

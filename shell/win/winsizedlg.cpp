@@ -56,13 +56,16 @@ static void ShowFilmSize(HWND dialog)
     SetDialogItemLong(dialog, IDC_WSZ_FILM_HEIGHT, h);
 }
 
+// Sizing a window leaves the active view as it was (a view sized without this flag would
+// become the active one).
+static const UINT SizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+
 // A view gets the outer size that gives its client area width x height.
 static void ResizeView(HWND view, int32_t width, int32_t height)
 {
     if (!view) return;
-    if (IsIconic(view)) ShowWindow(view, SW_RESTORE);
-    SetWindowPos(view, nullptr, 0, 0, width + ViewFrameExtraWidth, height + ViewFrameExtraHeight,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    if (IsIconic(view)) ShowWindow(view, SW_SHOWNOACTIVATE);
+    SetWindowPos(view, nullptr, 0, 0, width + ViewFrameExtraWidth, height + ViewFrameExtraHeight, SizeOnly);
 }
 
 static void ResizeFilmFromFields(HWND dialog)
@@ -73,8 +76,8 @@ static void ResizeFilmFromFields(HWND dialog)
     int32_t cw, ch;
     ClientSize(FilmWindow, &cw, &ch);
     if (w == cw && h == ch) return;
-    if (IsIconic(FilmWindow)) ShowWindow(FilmWindow, SW_RESTORE);
-    SetWindowPos(FilmWindow, nullptr, 0, 0, w + ViewFrameExtraWidth, h, SWP_NOMOVE | SWP_NOZORDER);
+    if (IsIconic(FilmWindow)) ShowWindow(FilmWindow, SW_SHOWNOACTIVATE);
+    SetWindowPos(FilmWindow, nullptr, 0, 0, w + ViewFrameExtraWidth, h, SizeOnly);
 }
 
 // 1 when the typed size differed from the view's and the view was resized.
@@ -149,7 +152,7 @@ static void FilmButton(HWND dialog, int id)
     RECT r;
     GetWindowRect(FilmWindow, &r);
     int32_t height = FilmWindowHeightFor(r.bottom - r.top, target, FilmDisplayFrameHeight());
-    SetWindowPos(FilmWindow, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(FilmWindow, nullptr, 0, 0, r.right - r.left, height, SizeOnly);
     int32_t w, h;
     ClientSize(FilmWindow, &w, &h);
     SetDialogItemLong(dialog, IDC_WSZ_FILM_WIDTH, w);

@@ -341,18 +341,36 @@ TEST_F(ViewTest, BeforeAProjectIsSavedEveryChangedImageIsAsked)
 
 TEST_F(ViewTest, AtExitAChangedImageAnsweredNoGoesAndCancelKeepsEverything)
 {
+    // Every question comes before anything closes: a Cancel after a No, or a save that left
+    // its image changed, keeps every image with its changes and views, the unchanged one too.
+    struct Case {
+        std::vector<int> Answers;   // for b, then c
+        int Result;
+    } cases[] = {
+        {{-1}, 1},
+        {{0, -1}, 1},
+        {{0, 1}, 1},   // c's save failed: it is still changed
+        {{}, 1},       // a question that cannot be shown
+    };
     ImageRecord* a = MakeViewImage(40, 30, "a");
     ImageRecord* b = MakeViewImage(40, 30, "b");
+    ImageRecord* c = MakeViewImage(40, 30, "c");
     b->ChangeCount = 1;
-    Show(a);
-    Show(b);
-    Fake.Answers = {-1};
-    EXPECT_EQ(AskSaveAllOnExit(), 1);
-    EXPECT_EQ(ImageCount, 1);   // the unchanged image went; the list keeps no empty slot
-    EXPECT_EQ(ImageList[0], b);
-    EXPECT_EQ(ViewCountOfImage(b), 1);
+    c->ChangeCount = 2;
+    for (ImageRecord* image : {a, b, c}) Show(image);
+    for (const Case& t : cases) {
+        Fake.Answers = t.Answers;
+        EXPECT_EQ(AskSaveAllOnExit(), t.Result) << t.Answers.size();
+        ASSERT_EQ(ImageCount, 3) << t.Answers.size();
+        EXPECT_EQ(ImageList[0], a);
+        EXPECT_EQ(ImageList[1], b);
+        EXPECT_EQ(ImageList[2], c);
+        EXPECT_EQ(ViewCount, 3);
+        EXPECT_EQ(b->ChangeCount, 1u);
+        EXPECT_EQ(c->ChangeCount, 2u);
+    }
 
-    Fake.Answers = {0};
+    Fake.Answers = {0, 0};
     EXPECT_EQ(AskSaveAllOnExit(), 0);
     EXPECT_EQ(ImageCount, 0);
     EXPECT_EQ(ViewCount, 0);

@@ -122,6 +122,34 @@ TEST_F(LayeredViewTest, AtExitAChangedLayeredImageIsAskedAboutOnce)
     }
 }
 
+// A No to the layered image lets its changes go only when the exit goes on: a Cancel at a
+// later picture keeps it, its changes and its views.
+TEST_F(LayeredViewTest, AtExitACancelAfterANoToALayeredImageKeepsItsChanges)
+{
+    ImageRecord* master = MakeLayeredImage("poster", 2);
+    ImageAddAndView(master, 0);
+    for (int32_t k = 0; k < 2; k++) ImageAddAndView(LayerOf(master, k), 0);
+    ViewOpenAnother(master);
+    ViewOpenAnother(LayerOf(master, 1));
+    LayerOf(master, 1)->ChangeCount = 3;
+    ImageRecord* plain = MakeViewImage(40, 30, "plain");
+    ImageAddAndView(plain, 1);
+    plain->ChangeCount = 1;
+    int32_t views = ViewCount;
+    Fake.Dialogs.clear();
+    Fake.Answers = {0, 0, -1};   // the layered image: No, not kept; the plain one: Cancel
+    EXPECT_EQ(AskSaveAllOnExit(), 1);
+    EXPECT_EQ(Fake.Dialogs, (std::vector<int>{VIEWDLG_ASK_SAVE, VIEWDLG_CATCH_LAST_LAYER, VIEWDLG_ASK_SAVE}));
+    EXPECT_EQ(ImageCount, 4);
+    EXPECT_EQ(ViewCount, views);
+    EXPECT_EQ(LayerOf(master, 1)->ChangeCount, 3u);
+    EXPECT_EQ(plain->ChangeCount, 1u);
+    RemoteCommandRunning = 1;
+    EXPECT_EQ(AskSaveAllOnExit(), 0);
+    EXPECT_EQ(ImageRegistryCount, 0);
+    RemoteCommandRunning = 0;
+}
+
 TEST_F(LayeredViewTest, ClosingTheOnlyViewOfALayeredImageAsksOnceForTheWhole)
 {
     ImageRecord* master = MakeLayeredImage("poster", 2);

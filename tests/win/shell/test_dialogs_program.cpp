@@ -14,6 +14,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "display/displaysettings.h"
 #include "display/imagelist.h"
 #include "display/newimage.h"
 #include "display/viewtable.h"
@@ -317,6 +318,53 @@ TEST_F(DialogProgramTest, EveryChoiceStartsOnTheActiveViewsPicture)
     SendMessageA(FrameWindow, WM_COMMAND, 111, 0);
     ExpectScriptDone();
     EXPECT_EQ(offered.substr(0, strlen(ImageList[2]->Name)), ImageList[2]->Name);
+}
+
+// Set Window Sizes sizes the view it lists first (restored when minimised) however the size is
+// given, and the view that was active stays active.
+TEST_F(DialogProgramTest, SizeWindowsSizesTheFirstViewAndKeepsTheActiveOne)
+{
+    ASSERT_EQ(Start(), 1);
+    ScriptDialogs({{"New Image Details", [](HWND d) { Command(d, IDOK); }}});
+    SendMessageA(FrameWindow, WM_COMMAND, 106, 0);
+    ExpectScriptDone();
+    SendMessageA(FrameWindow, WM_COMMAND, 40055, 0);
+    ASSERT_EQ(ViewCount, 2);
+    KeepAspect = 0;   // the sizes asked for, not fitted to the picture's aspect
+    const int32_t w = ViewTable[0].Image->Width, h = ViewTable[0].Image->Height;
+    auto typed = [](HWND d) {
+        SetDlgItemInt(d, IDC_WSZ_WIDTH, 150, FALSE);
+        SetDlgItemInt(d, IDC_WSZ_HEIGHT, 110, FALSE);
+        Command(d, IDOK);
+    };
+    auto button = [](int id) { return [id](HWND d) { Command(d, id); Command(d, IDOK); }; };
+    struct Case {
+        const char* Name;
+        int Minimised;
+        std::function<void(HWND)> Answer;
+        int32_t Width, Height;   // the first view's client area afterwards
+    } cases[] = {
+        {"typed", 0, typed, 150, 110},
+        {"typed, minimised", 1, typed, 150, 110},
+        {"1:2", 0, button(IDC_WSZ_VIEW_SCALE + 1), w / 2, h / 2},
+        {"1:2, minimised", 1, button(IDC_WSZ_VIEW_SCALE + 1), w / 2, h / 2},
+        {"Match Image", 0, button(IDC_WSZ_MATCH_IMAGE), w, h},
+    };
+    HWND first = (HWND)ViewTable[0].Window, second = (HWND)ViewTable[1].Window;
+    for (const Case& c : cases) {
+        SendMessageA(FrameWindow, WM_COMMAND, FRAME_FIRST_CHILD_ID + 1, 0);
+        if (c.Minimised) ShowWindow(first, SW_SHOWMINNOACTIVE);
+        ASSERT_EQ((HWND)SendMessageA(MdiClientWindow, WM_MDIGETACTIVE, 0, 0), second) << c.Name;
+        ScriptDialogs({{"Set Window Sizes", c.Answer}});
+        SendMessageA(FrameWindow, WM_COMMAND, 361, 0);
+        ExpectScriptDone();
+        EXPECT_EQ((HWND)SendMessageA(MdiClientWindow, WM_MDIGETACTIVE, 0, 0), second) << c.Name;
+        EXPECT_EQ(ActiveViewWindow, (HostWindow)second) << c.Name;
+        EXPECT_FALSE(IsIconic(first)) << c.Name;
+        RECT client = {};
+        GetClientRect(first, &client);
+        EXPECT_EQ(client.right * 10000 + client.bottom, c.Width * 10000 + c.Height) << c.Name;
+    }
 }
 
 // Without a tips file, Tip of The Day names the file it looked for, and where its folder is set;
