@@ -191,6 +191,9 @@ void AreaDrawnOn(const ImageRecord* image)
 {
     SelectionState.Owner = image;
     SelectionState.OwnerClosed = 0;
+    // A shape drawn into the block that stood for no area (Clear's, a run's) is an area now:
+    // another picture's run must set it aside, not take it for none and remake it.
+    WholeMaskHandle = 0;
 }
 
 int AreaOfAnotherPicture(const ImageRecord* image)

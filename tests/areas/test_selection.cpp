@@ -149,6 +149,30 @@ TEST_F(SelectionTest, AnAreaBelongsToThePictureItWasDrawnOn)
     }
 }
 
+// Clear area selection leaves a mask that stands for no area; a shape drawn into it is an
+// area of its picture all the same: another picture's run sets it aside and gives it back.
+TEST_F(SelectionTest, AShapeDrawnAfterClearIsAnAreaOfItsPicture)
+{
+    int32_t other = AddView(60, 40);
+    ImageRecord* mine = ViewImage(View);
+    ImageRecord* theirs = ViewImage(other);
+    Finish(AREA_RECT, 10, 10, 20, 20);
+    MaskViewIndex = View;
+    ASSERT_EQ(AreaSelectAll(), 0);
+    EXPECT_EQ(NothingSelected(mine), 1);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 0);
+    Finish(AREA_ELLIPSE, 8, 8, 40, 32);
+    const Plane drawn = MaskPlane();
+    EXPECT_EQ(NothingSelected(mine), 0);
+    EXPECT_EQ(NothingSelected(theirs), 1);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 1);
+    SelectionAside aside;
+    ASSERT_EQ(SelectionSetAsideFrom(&aside, theirs), 1);
+    SelectionPutBack(&aside);
+    EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes);
+    EXPECT_EQ(NothingSelected(mine), 0);
+}
+
 TEST_F(SelectionTest, ExcludeSelectsEverythingButTheShape)
 {
     ExcludeArea = 1;
