@@ -187,6 +187,14 @@ void SelectionForgetImage(const ImageRecord* image)
     for (SelectionAside* a = Asides; a; a = a->Outer) ForgetOwner(&a->Area, image);
 }
 
+void SelectionReplaceImage(const ImageRecord* old, const ImageRecord* image)
+{
+    if (!old || !image) return;
+    if (SelectionState.Owner == old) SelectionState.Owner = image;
+    for (SelectionAside* a = Asides; a; a = a->Outer)
+        if (a->Area.Owner == old) a->Area.Owner = image;
+}
+
 void AreaDrawnOn(const ImageRecord* image)
 {
     SelectionState.Owner = image;
