@@ -129,6 +129,7 @@ static void ReplaceImage(ImageRecord* old, ImageRecord* image)
     }
     ViewUpdateTitles(image);
     OpStateReplaceImage(old, image);
+    SelectionReplaceImage(old, image);
     UserRunOpened(image);
     UndoDropImage(old);
     if (at >= 0) ImageDestroy(old);

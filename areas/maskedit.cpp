@@ -94,6 +94,8 @@ int SwapWithPreviousMask(void)
 {
     if (!SelectionMaskHandle || !PreviousMask) return 1;
     if (ExchangeMasks() != 0) return 1;
+    // The area before comes back as an area, also into the block that stood for none.
+    WholeMaskHandle = 0;
     int32_t view = OutlineWindow ? ViewIndexFromWindow(OutlineWindow) : -1;
     ImageRecord* image = ImageOfView(view);
     if (image) {

@@ -129,7 +129,11 @@ int NothingSelected(const ImageRecord* image);
 // 1 when an area is drawn and it is another picture's than this one, or that of a picture
 // that has closed. While a sequence generates the area is the run's, for every frame.
 int AreaOfAnotherPicture(const ImageRecord* image);
-// A builder drew the area on the picture: it is now that picture's.
+// A picture that takes another's place in its views (a cell's picture) takes its area too,
+// current or set aside.
+void SelectionReplaceImage(const ImageRecord* old, const ImageRecord* image);
+// A builder drew the area on the picture: it is now that picture's, and no longer stands for
+// none (WholeMaskHandle).
 void AreaDrawnOn(const ImageRecord* image);
 // A picture about to be destroyed: an area drawn on it, current or set aside, is no open
 // picture's from now on (kept whole, and used on none).

@@ -192,10 +192,21 @@ void SelectionForgetImage(const ImageRecord* image)
     for (SelectionAside* a = Asides; a; a = a->Outer) ForgetOwner(&a->Area, image);
 }
 
+void SelectionReplaceImage(const ImageRecord* old, const ImageRecord* image)
+{
+    if (!old || !image) return;
+    if (SelectionState.Owner == old) SelectionState.Owner = image;
+    for (SelectionAside* a = Asides; a; a = a->Outer)
+        if (a->Area.Owner == old) a->Area.Owner = image;
+}
+
 void AreaDrawnOn(const ImageRecord* image)
 {
     SelectionState.Owner = image;
     SelectionState.OwnerClosed = 0;
+    // A shape drawn into the block that stood for no area (Clear's, a run's) is an area now:
+    // another picture's run must set it aside, not take it for none and remake it.
+    WholeMaskHandle = 0;
 }
 
 int AreaOfAnotherPicture(const ImageRecord* image)

@@ -149,6 +149,36 @@ TEST_F(SelectionTest, AnAreaBelongsToThePictureItWasDrawnOn)
     }
 }
 
+// Clear area selection leaves a mask that stands for no area; a shape drawn into it, or the
+// area before it brought back by Undo last selection, is an area of its picture all the same:
+// another picture's run sets it aside and gives it back.
+TEST_F(SelectionTest, AShapeDrawnAfterClearIsAnAreaOfItsPicture)
+{
+    int32_t other = AddView(60, 40);
+    ImageRecord* mine = ViewImage(View);
+    ImageRecord* theirs = ViewImage(other);
+    Finish(AREA_RECT, 10, 10, 20, 20);
+    const Plane rect = MaskPlane();
+    MaskViewIndex = View;
+    ASSERT_EQ(AreaSelectAll(), 0);
+    EXPECT_EQ(NothingSelected(mine), 1);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 0);
+    ASSERT_EQ(SwapWithPreviousMask(), 0);
+    EXPECT_TRUE(MaskPlane().Bytes == rect.Bytes);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 1) << "the area brought back";
+    ASSERT_EQ(AreaSelectAll(), 0);
+    Finish(AREA_ELLIPSE, 8, 8, 40, 32);
+    const Plane drawn = MaskPlane();
+    EXPECT_EQ(NothingSelected(mine), 0);
+    EXPECT_EQ(NothingSelected(theirs), 1);
+    EXPECT_EQ(AreaOfAnotherPicture(theirs), 1);
+    SelectionAside aside;
+    ASSERT_EQ(SelectionSetAsideFrom(&aside, theirs), 1);
+    SelectionPutBack(&aside);
+    EXPECT_TRUE(MaskPlane().Bytes == drawn.Bytes);
+    EXPECT_EQ(NothingSelected(mine), 0);
+}
+
 TEST_F(SelectionTest, ExcludeSelectsEverythingButTheShape)
 {
     ExcludeArea = 1;

@@ -1,6 +1,6 @@
 // The three tone dialogs of a view: "Contrast and Brightness" (Ctrl+A), "Levels" (Ctrl+L) and
 // "Windowing" (Ctrl+W). Each adjusts the view's image through a 256-entry table from a private
-// copy, so Cancel puts the image back exactly; one undo level covers the whole image. The
+// copy, so Cancel puts the image back exactly; OK leaves one undo level of the whole image. The
 // tables are ops/colour/tone.cpp's; this file is the dialogs, the preview and the entry.
 #include <windows.h>
 
@@ -403,6 +403,22 @@ static INT_PTR ToneDialog(int32_t kind)
 
 // ---- Entry ----
 
+// OK keeps the adjusted picture as a run does: the level is taken only now, of the picture as
+// it was, so a Cancel leaves the undo stack (and the oldest level a capture may push out)
+// alone; the picture counts as changed. When no level can be had the capture has said so,
+// and the adjustment the user asked for is kept without one.
+static void ToneKeep(ToneDialogState* s, const ToneDialogKind& k)
+{
+    UndoDropRedo(s->Image);
+    UndoLabelOverride = 1;
+    snprintf(UndoLabelText, sizeof UndoLabelText, "%s", k.UndoName);
+    if (CaptureUndo(0, 0, s->Image->Width - 1, s->Image->Height - 1, s->Image) == 0)
+        ImageUnlock(CurrentUndoCapture);
+    UndoLabelOverride = 0;
+    ToneApplyTable(0, 0, s->Image->Width, s->Image->Height, s);
+    s->Image->ChangeCount++;
+}
+
 static void ToneRun(HostWindow window, int32_t kind)
 {
     if (ToneRunning >= 0) return;
@@ -421,17 +437,13 @@ static void ToneRun(HostWindow window, int32_t kind)
         int backupLocked = ImageLock(s->Backup) == 0;
         int imageLocked = backupLocked && ImageLock(s->Image) == 0;
         if (imageLocked) {
-            UndoLabelOverride = 1;
-            snprintf(UndoLabelText, sizeof UndoLabelText, "%s", k.UndoName);
-            CaptureUndo(0, 0, s->Image->Width - 1, s->Image->Height - 1, s->Image);
             ToneRestore[kind] = 1;
             ToneSaveBackup(s);
             ToneRunning = kind;
             ToneDialog(kind);
             ToneRunning = -1;
-            // OK keeps the adjusted picture: it counts as changed, as a run does.
-            if (ToneRestore[kind]) ToneRestoreBackup(s);
-            else s->Image->ChangeCount++;
+            ToneRestoreBackup(s);
+            if (!ToneRestore[kind]) ToneKeep(s, k);
             ToneRefreshView(s->ViewIndex);
             ImageUnlock(s->Image);
         }

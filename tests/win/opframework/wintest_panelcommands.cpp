@@ -19,6 +19,7 @@
 #include "core/messages.h"
 #include "display/colorusage.h"
 #include "display/imagelist.h"
+#include "display/undo.h"
 #include "display/viewtable.h"
 #include "display/win/palettelib.h"
 #include "opframework/opregistry.h"
@@ -592,6 +593,62 @@ TEST_F(PanelCommandTest, ContrastBrightnessAndWindowingFromTheirKeys)
     EXPECT_EQ(Driven, 1);
     EXPECT_EQ(Pixels(image), start);
     (void)before;
+}
+
+// Cancel leaves the undo stack as it was, also when it is full and a level taken for the dialog
+// would push out the earlier change's; OK leaves one level under the dialog's name, and Ctrl+U
+// takes the picture back to what it was before the dialog.
+TEST_F(PanelCommandTest, ToneDialogsLeaveAnUndoLevelOnlyWhenOkKeepsTheChange)
+{
+    HWND view = (HWND)ViewTable[0].Window;
+    ImageRecord* image = ViewTable[0].Image;
+    int32_t levels = UndoLevels;
+    ASSERT_EQ(UndoSetLevels(levels, 1), 0);
+    ASSERT_EQ(ImageLock(image), 0);
+    UndoLabelOverride = 1;
+    snprintf(UndoLabelText, sizeof UndoLabelText, "earlier");
+    ASSERT_EQ(CaptureUndo(0, 0, image->Width - 1, image->Height - 1, image), 0);
+    ImageUnlock(CurrentUndoCapture);
+    ImageUnlock(image);
+    struct Case {
+        char Key;
+        const char* Caption;
+        int32_t Bar, Value;
+        const char* Label;
+    } cases[] = {
+        {'A', "Contrast and Brightness", 1148, 200, "Contrast and Brightness"},
+        {'L', "Levels", 1151, 200, "Levels"},
+        {'W', "Windowing", 1148, 100, "Window"},
+    };
+    for (const Case& c : cases) {
+        ImageRecord* newest = UndoStack[0];
+        ASSERT_NE(newest, nullptr);
+        std::string label = newest->FileName;
+        std::vector<uint8_t> before = Pixels(image);
+        WhenShown(c.Caption, [&](HWND dialog) {
+            Scroll(dialog, c.Bar, SB_THUMBPOSITION, c.Value);
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        programrun::Key(view, c.Key, 1 << HOSTKEY_CTRL);
+        EXPECT_EQ(Driven, 1) << c.Caption;
+        EXPECT_EQ(Pixels(image), before) << c.Caption;
+        EXPECT_EQ(UndoStack[0], newest) << c.Caption << ": Cancel changed the newest level";
+        EXPECT_EQ(UndoIsLevel(newest) ? std::string(newest->FileName) : "(gone)", label) << c.Caption;
+
+        WhenShown(c.Caption, [&](HWND dialog) {
+            Scroll(dialog, c.Bar, SB_THUMBPOSITION, c.Value);
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+        programrun::Key(view, c.Key, 1 << HOSTKEY_CTRL);
+        EXPECT_EQ(Driven, 1) << c.Caption;
+        EXPECT_NE(Pixels(image), before) << c.Caption;
+        ASSERT_NE(UndoStack[0], nullptr) << c.Caption;
+        EXPECT_STREQ(UndoStack[0]->FileName, c.Label);
+        EXPECT_EQ(UndoStack[0]->Undone, 0) << c.Caption;
+        programrun::Key(view, 'U', 1 << HOSTKEY_CTRL);
+        EXPECT_EQ(Pixels(image), before) << c.Caption << ": Ctrl+U after OK";
+    }
+    UndoSetLevels(1, levels);
 }
 
 }  // namespace

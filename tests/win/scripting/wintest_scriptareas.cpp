@@ -202,10 +202,16 @@ protected:
         Type(OpPanelDialog, 10104, programrun::SettingsFolder());
         Type(OpPanelDialog, 10102, "over.lvs");
     }
-    // The ellipse drawn on b with the Area Tools' first tool (Ellipse, feathered).
-    void DrawEllipseOnB()
+    // The ellipse drawn on b with the Area Tools' first tool (Ellipse, feathered); after
+    // Area > Clear area selection, when asked, as a user starts afresh.
+    void DrawEllipseOnB(bool afterClear = false)
     {
         ASSERT_EQ(AreaToolMode, AREA_ELLIPSE);
+        if (afterClear) {
+            ClickInto(BView);
+            SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
+            Pump();
+        }
         Drag(BView, 90, 70, 210, 160);
         ASSERT_EQ(MaskWidth, 320);
         ASSERT_EQ(OutlineWindow, (HostWindow)BView);
@@ -219,54 +225,58 @@ protected:
 }   // namespace
 
 // Each door in c's view turns over all of c and leaves b and its area as they were, the outline
-// on b's view again; in b's view each turns over b's ellipse and nothing else. With b closed,
-// the key turns over all of c.
+// on b's view again; in b's view each turns over b's ellipse and nothing else; the same with
+// the ellipse drawn again after Clear area selection. With b closed, the key turns over all
+// of c.
 TEST_F(ScriptAreasTest, AScriptWorksThePictureItRunsOnWholeOrInsideItsOwnArea)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(ChooseScript());
-    ASSERT_NO_FATAL_FAILURE(DrawEllipseOnB());
-    const std::vector<uint8_t> ellipse = programrun::AreaMask();
-    const struct {
-        const char* What;
-        WPARAM Key;   // 0: the op bar's Script button
-        int Held;
-    } doors[] = {
-        {"Shift+F2", VK_F2, Shift},
-        {"the Script operation's Ctrl+E", 'E', Ctrl},
-        {"the op bar's Script", 0, 0},
-    };
-    auto press = [](HWND view, WPARAM key, int held) {
-        if (key)
-            programrun::Key(view, key, held);
-        else
-            ToolbarButtonCommand(FrameWindow, OP_SCRIPT);
-        Pump();
-    };
-    for (const auto& d : doors) {
-        SCOPED_TRACE(d.What);
-        const std::string b0 = Pixels(B), c0 = Pixels(C);
-        ClickInto(CView);
-        press(CView, d.Key, d.Held);
-        EXPECT_TRUE(Notes.empty()) << Notes[0];
-        EXPECT_TRUE(Pixels(C) == Negated(c0)) << "not all of c turned over";
-        EXPECT_EQ(WrongUnderMask(c0, Pixels(C), std::vector<uint8_t>(160 * 120, 255)), 0);
-        EXPECT_TRUE(Pixels(B) == b0) << "b changed";
-        EXPECT_TRUE(programrun::AreaMask() == ellipse) << "b's area changed";
-        EXPECT_EQ(OutlineWindow, (HostWindow)BView) << "b's outline gone";
-        programrun::RunFor(200);
-        programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
-        if (d.Key == VK_F2)
-            WriteBmpFixture(InFolder("scriptareas.bmp"), shot.Width, shot.Height,
-                            [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
-        EXPECT_GT(DashPixels(shot, BView), 100) << "no outline drawn on b's view";
+    for (bool afterClear : {false, true}) {
+        SCOPED_TRACE(afterClear ? "drawn after Clear area selection" : "drawn first");
+        ASSERT_NO_FATAL_FAILURE(DrawEllipseOnB(afterClear));
+        const std::vector<uint8_t> ellipse = programrun::AreaMask();
+        const struct {
+            const char* What;
+            WPARAM Key;   // 0: the op bar's Script button
+            int Held;
+        } doors[] = {
+            {"Shift+F2", VK_F2, Shift},
+            {"the Script operation's Ctrl+E", 'E', Ctrl},
+            {"the op bar's Script", 0, 0},
+        };
+        auto press = [](HWND view, WPARAM key, int held) {
+            if (key)
+                programrun::Key(view, key, held);
+            else
+                ToolbarButtonCommand(FrameWindow, OP_SCRIPT);
+            Pump();
+        };
+        for (const auto& d : doors) {
+            SCOPED_TRACE(d.What);
+            const std::string b0 = Pixels(B), c0 = Pixels(C);
+            ClickInto(CView);
+            press(CView, d.Key, d.Held);
+            EXPECT_TRUE(Notes.empty()) << Notes[0];
+            EXPECT_TRUE(Pixels(C) == Negated(c0)) << "not all of c turned over";
+            EXPECT_EQ(WrongUnderMask(c0, Pixels(C), std::vector<uint8_t>(160 * 120, 255)), 0);
+            EXPECT_TRUE(Pixels(B) == b0) << "b changed";
+            EXPECT_TRUE(programrun::AreaMask() == ellipse) << "b's area changed";
+            EXPECT_EQ(OutlineWindow, (HostWindow)BView) << "b's outline gone";
+            programrun::RunFor(200);
+            programrun::Capture shot = programrun::CaptureWindow(FrameWindow);
+            if (d.Key == VK_F2)
+                WriteBmpFixture(InFolder("scriptareas.bmp"), shot.Width, shot.Height,
+                                [&shot](int32_t x, int32_t y) { return shot.At(x, y); });
+            EXPECT_GT(DashPixels(shot, BView), 100) << "no outline drawn on b's view";
 
-        ClickInto(BView);
-        const std::string b1 = Pixels(B);
-        press(BView, d.Key, d.Held);
-        EXPECT_TRUE(Notes.empty()) << Notes[0];
-        EXPECT_EQ(WrongUnderMask(b1, Pixels(B), ellipse), 0) << "b outside its ellipse, or not inside it";
-        EXPECT_TRUE(Pixels(B) != b1) << "b unchanged";
+            ClickInto(BView);
+            const std::string b1 = Pixels(B);
+            press(BView, d.Key, d.Held);
+            EXPECT_TRUE(Notes.empty()) << Notes[0];
+            EXPECT_EQ(WrongUnderMask(b1, Pixels(B), ellipse), 0) << "b outside its ellipse, or not inside it";
+            EXPECT_TRUE(Pixels(B) != b1) << "b unchanged";
+        }
     }
 
     // b closed (No to its question): its area is no open picture's.
