@@ -262,7 +262,9 @@ inline BOOL CALLBACK TakeControl(HWND c, LPARAM lParam)
 // only then. The focus then moves on to the default button. The controls come from the dialog.
 inline void TypeOver(HWND dialog)
 {
-    if (!OwnDialog(dialog)) return;
+    // A dialog disabled under another's modal loop takes no typing from a user: changing its
+    // fields then would land at a moment no user could choose (during the other's work).
+    if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return;
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
     int changed = 0, field = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include "tests/win/shell/sweep/fixture.h"
 
+#include "imagefiles/filesettings.h"
 #include "imagefiles/readers.h"
 #include "layers/layermodes.h"
 
@@ -64,7 +65,10 @@ inline bool HeldByItsLayeredFile(const ImageRecord* image)
     LayerList(master, &layers);
     for (const ImageRecord* l : layers)
         if (!l || l->ChangeCount) return false;
-    ImageRecord* read = ReadElfFileQuiet((ScratchFolder() + "\\" + master->Name).c_str());
+    // Where the save put it: the save dialog's folder, which an earlier item may have moved.
+    std::string folder = SavePath[0] ? std::string(SavePath) : ScratchFolder();
+    if (folder.back() == '\\') folder.pop_back();
+    ImageRecord* read = ReadElfFileQuiet((folder + "\\" + master->Name).c_str());
     bool same = read && LayersAsKept(read) == LayersAsKept(master);
     if (read) ImageDestroy(read);
     return same;
