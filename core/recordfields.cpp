@@ -4,37 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-static void I32Text(const void* at, uint32_t, char* out, int32_t size)
+// A whole number of the field's own width, read where it stands (fields need not be aligned).
+template <typename T>
+static void WholeText(const void* at, uint32_t, char* out, int32_t size)
 {
-    int32_t v;
+    T v;
     memcpy(&v, at, sizeof v);
-    snprintf(out, (size_t)size, "%d", (int)v);
-}
-
-static void I16Text(const void* at, uint32_t, char* out, int32_t size)
-{
-    int16_t v;
-    memcpy(&v, at, sizeof v);
-    snprintf(out, (size_t)size, "%d", (int)v);
-}
-
-static void U32Text(const void* at, uint32_t, char* out, int32_t size)
-{
-    uint32_t v;
-    memcpy(&v, at, sizeof v);
-    snprintf(out, (size_t)size, "%u", (unsigned)v);
-}
-
-static void U16Text(const void* at, uint32_t, char* out, int32_t size)
-{
-    uint16_t v;
-    memcpy(&v, at, sizeof v);
-    snprintf(out, (size_t)size, "%u", (unsigned)v);
-}
-
-static void U8Text(const void* at, uint32_t, char* out, int32_t size)
-{
-    snprintf(out, (size_t)size, "%u", (unsigned)*(const uint8_t*)at);
+    snprintf(out, (size_t)size, "%lld", (long long)v);
 }
 
 static void F32Text(const void* at, uint32_t, char* out, int32_t size)
@@ -56,11 +32,11 @@ static int CharsSame(const void* a, const void* b, uint32_t bytes)
     return strncmp((const char*)a, (const char*)b, bytes) == 0;
 }
 
-const RecordFieldKind RecordI32 = {"int32", 4, I32Text, nullptr};
-const RecordFieldKind RecordU32 = {"uint32", 4, U32Text, nullptr};
-const RecordFieldKind RecordU16 = {"uint16", 2, U16Text, nullptr};
-const RecordFieldKind RecordI16 = {"int16", 2, I16Text, nullptr};
-const RecordFieldKind RecordU8 = {"uint8", 1, U8Text, nullptr};
+const RecordFieldKind RecordI32 = {"int32", 4, WholeText<int32_t>, nullptr};
+const RecordFieldKind RecordU32 = {"uint32", 4, WholeText<uint32_t>, nullptr};
+const RecordFieldKind RecordU16 = {"uint16", 2, WholeText<uint16_t>, nullptr};
+const RecordFieldKind RecordI16 = {"int16", 2, WholeText<int16_t>, nullptr};
+const RecordFieldKind RecordU8 = {"uint8", 1, WholeText<uint8_t>, nullptr};
 const RecordFieldKind RecordF32 = {"float", 4, F32Text, nullptr};
 const RecordFieldKind RecordChars = {"text", 0, CharsText, CharsSame};
 
