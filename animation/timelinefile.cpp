@@ -65,7 +65,8 @@ int TmlFinish(SafeFile* out, int rc, const char* path)
 {
     if (rc == 0 && SafeFileCommit(out) == 0) return 0;
     SafeFileAbort(out);
-    ShowNumberedMessage2(26, 0, path);
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(out)));
     return 1;
 }
 

@@ -77,12 +77,14 @@ int WriteIShapeFile(const char* path, const char* name)
     for (int32_t i = 0; i < s.Count && ok; i++) {
         if (s.Stroke[i] == 0) ok = fputs("\r\n", file.Stream) >= 0;
         ok = ok && fprintf(file.Stream, "%4ld %4ld\r\n", (long)s.X[i], (long)(1000 - (int64_t)s.Y[i])) > 0;
+        if (!ok) break;
         StepProgress(i);
     }
+    if (!ok) SafeFileWriteFailed(&file);
     EndProgress();
-    if (!ok) file.Failed = 1;
     if (SafeFileCommit(&file) != 0) {
-        ShowNumberedMessage2(26, 0, path);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
         return 1;
     }
     return 0;

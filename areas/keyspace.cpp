@@ -283,9 +283,10 @@ int WriteKeySpaceFile(const char* path)
         h.Packed = PackBitsWrite(KeySpace, (uint32_t)KeySpaceSize, file.Stream, 1);
         ok = h.Packed != 0 && fseek(file.Stream, KSP_PACKED_AT, SEEK_SET) == 0 && FileWriteU32(h.Packed, file.Stream);
     }
-    if (!ok) file.Failed = 1;
+    if (!ok) SafeFileWriteFailed(&file);
     if (SafeFileCommit(&file) != 0) {
-        ShowNumberedMessage2(26, 0, path);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
         return 3;
     }
     return 0;

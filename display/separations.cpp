@@ -8,6 +8,7 @@
 #include "core/colormodel.h"
 #include "core/image.h"
 #include "core/lists.h"
+#include "core/messages.h"
 #include "core/numeric.h"
 #include "core/safefile.h"
 #include "display/views.h"
@@ -97,12 +98,15 @@ int WriteSeparationFile(const char* path)
         for (int k = 0; k < 4; k++) data[CSP_MAGIC_SIZE + 4 * i + k] = (uint8_t)(v >> (8 * k));
     }
     SafeFile out;
-    if (SafeFileOpen(&out, path)) return 1;
-    if (SafeFileWrite(&out, data, sizeof data)) {
-        SafeFileAbort(&out);
+    if (SafeFileOpen(&out, path)) {
+        ShowNumberedMessage2(84, 0, path);
         return 1;
     }
-    return SafeFileCommit(&out);
+    if (SafeFileWrite(&out, data, sizeof data) == 0 && SafeFileCommit(&out) == 0) return 0;
+    SafeFileAbort(&out);
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&out)));
+    return 1;
 }
 
 // ---- Layered separations ----

@@ -215,7 +215,8 @@ static int Finish(SafeFile* file, int rc, const char* path)
 {
     if (rc == 0 && SafeFileCommit(file) == 0) return 0;
     SafeFileAbort(file);
-    ShowNumberedMessage2(26, 0, path);
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(file)));
     return 1;
 }
 

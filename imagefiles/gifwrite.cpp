@@ -375,7 +375,7 @@ int WriteGif(ImageRecord* image, const char* path)
     if (!image || ImageLock(image)) return 1;
     if (!GifSizeFits(image->Width, image->Height)) {
         ImageUnlock(image);
-        ShowNumberedMessage(26, 0);
+        ShowNumberedMessage2(26, 0, path);
         return 1;
     }
     uint8_t table[256 * 3];

@@ -434,7 +434,7 @@ int WritePcx(ImageRecord* image, const char* path, int32_t bits)
     // A 24-bit line is padded to even length, which must still fit the 16-bit BytesPerLine.
     if (image->Width > (depth == 24 ? 65534 : 65535) || image->Height > 65535) {
         ImageUnlock(image);
-        ShowNumberedMessage(26, 0);
+        ShowNumberedMessage2(26, 0, path);
         return 1;
     }
     PcxWriteJob* job = (PcxWriteJob*)MemAlloc(sizeof(PcxWriteJob), "Mpcw");

@@ -345,7 +345,8 @@ int WriteParticleSystem(const char* fileName, const ParticleSystemRecord* s)
     }
     if (rc || SafeFileCommit(&out)) {
         SafeFileAbort(&out);
-        ShowNumberedMessage2(26, 0, fileName);
+        char detail[SAFEFILE_PATH_SIZE + 100];
+        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, fileName, SafeFileCause(&out)));
         return 1;
     }
     return 0;
