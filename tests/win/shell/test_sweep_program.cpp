@@ -22,7 +22,7 @@
 // from their files when a command closed or rebuilt them, and so are the settings; what had to
 // be put back is a finding unless the item declares it. Where a dialog's OK changed a picture's
 // record, the item runs again with each of the dialog's fields changed alone; every command the
-// program lets run during a save is given while a save runs.
+// program lets run during a save, or refuses only then, is given while a save runs.
 // QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
 // QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <gtest/gtest.h>
@@ -271,9 +271,9 @@ TEST_F(SweepProgramTest, OpBarStatusBarCurveWindowsTimeLineAndFilmstripOnAFilm)
     });
 }
 
-// Every menu item and key whose command the program lets run while a save is under way, each
-// given while File > Save Image writes the active picture: what it changes is after the save
-// took its copy, so it counts as a change (or it is refused).
+// Every menu item and key whose command the program lets run while a save is under way, or
+// refuses only then, each given while File > Save Image writes the active picture: what it
+// changes is after the save took its copy, so it counts as a change (or it is refused).
 static const std::vector<std::string> EveryMenu = {"File",       "Edit",       "TimeLine", "Display", "Settings", "Area",
                                                    "Filmstrip", "Operations", "Plug-Ins", "Window",  "Extras",   "Help"};
 
