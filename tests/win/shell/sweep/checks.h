@@ -228,7 +228,7 @@ inline void SweepProgramTest::PutCounts(const std::vector<std::pair<ImageRecord*
 // Negative over every channel, pasted plainly, run once on the view as Execute runs it;
 // then the picture is put back. One byte per pixel, '1' where it changed; empty when the
 // run left the picture of another size or gone.
-inline std::string SweepProgramTest::NegativeMarks(HWND window)
+inline std::string SweepProgramTest::NegativeMarks(HWND window, bool rebuilt)
 {
     int32_t view = ViewIndexFromWindow(window);
     if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return "";
@@ -236,6 +236,8 @@ inline std::string SweepProgramTest::NegativeMarks(HWND window)
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
     ImageRecord* newest = UndoStack ? UndoStack[0] : nullptr;
+    // Built again first, as the op bar's operation builds the area under Draw First.
+    if (rebuilt) RebuildAreaSelection((HostWindow)window, view);
     RunNegative(window, view, 1);
     if (ImageListIndexOf(image) < 0) return "";
     // Its undo level goes with it, so that the pictures' own levels stay the newest.
@@ -314,6 +316,11 @@ inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass, boo
     int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
     std::string marks = NegativeMarks(BaseActive);
     PutUndoBack();
+    // An option for the next shape leaves the area drawn as it was when it is built again too.
+    if (always && marks == AreaMarks) {
+        marks = NegativeMarks(BaseActive, true);
+        PutUndoBack();
+    }
     if (marks == AreaMarks) {
         Verified.insert(area);
         return;

@@ -83,7 +83,7 @@ protected:
     void CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after);
     static std::vector<std::pair<ImageRecord*, uint16_t>> Counts(ImageRecord* image);
     static void PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts);
-    static std::string NegativeMarks(HWND window);
+    static std::string NegativeMarks(HWND window, bool rebuilt = false);
     static void RunNegative(HWND window, int32_t view, int all);
     static std::string Describe(const std::string& marks, int32_t width);
     void CheckWholePictureRun(const SweepItem& item, int pass);
