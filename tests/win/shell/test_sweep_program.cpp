@@ -111,7 +111,9 @@ TEST_F(SweepProgramTest, AreaMenuAndAreaTools)
 }
 
 // With a film (its buttons are swept with the op bar's), and the FITS importer installed as a
-// plug-in and an importer.
+// plug-in and an importer, beside a module that moves each pixel one to the right from the copy
+// made for undo: the door of that module chosen from Plug-Ins, then the Plugin operation from
+// the Operations menu, which runs it on b.png: b comes out shifted, not smeared.
 TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
     std::string plugins = ScratchFolder() + "\\plugins";
@@ -119,9 +121,25 @@ TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string bin(program);
-    ASSERT_TRUE(CopyFileA((bin.substr(0, bin.find_last_of('\\')) + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
+    bin = bin.substr(0, bin.find_last_of('\\'));
+    ASSERT_TRUE(CopyFileA((bin + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((bin + "\\testplugins\\shift\\testshift.lvp").c_str(), (plugins + "\\testshift.lvp").c_str(), FALSE));
     Begin("PlugPath=" + plugins + "\nImporterPath=" + plugins + "\n", FilmState);
-    Sweep([] { return FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"}); });
+    Sweep([] {
+        std::vector<SweepItem> items = FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"});
+        std::vector<SweepItem> module;
+        for (const SweepItem& item : items)
+            if (item.Name.size() >= 10 && item.Name.compare(item.Name.size() - 10, 10, "Test Shift") == 0) module.push_back(item);
+        for (SweepItem shift : FrameItems({"Operations"})) {
+            if (shift.Id != OP_PLUGIN || module.size() != 1) continue;
+            shift.Name += " with the plug-in Test Shift chosen";
+            shift.Before = module;
+            shift.Shifted = 1;
+            items.push_back(shift);
+        }
+        EXPECT_EQ(module.size(), 1u) << "no Plug-Ins > Test Shift";
+        return items;
+    });
 }
 
 // The Operations menu in three thirds, each with a scene for Ray Trace: a sphere and a light.

@@ -662,4 +662,35 @@ inline void SweepProgramTest::CheckWorkedWhole(const SweepItem& item, int pass, 
                              " as they were, where with no area of its own the whole picture is worked");
 }
 
+// The active picture of the start of the item as a module that moves each pixel one to the
+// right makes it from the unchanged copy: each pixel its left neighbour's of before, the first
+// column its own. One read from the picture it writes smears the first column across instead.
+inline void SweepProgramTest::CheckShiftedByOne(const SweepItem& item, int pass, const Snapshot& was)
+{
+    auto active = was.find("view: active");
+    ImageRecord* image = nullptr;
+    for (int32_t i = 0; i < ImageCount && active != was.end(); i++)
+        if (ImageList[i] && PictureKey(ImageList[i]) == active->second) image = ImageList[i];
+    const PictureState* before = nullptr;
+    for (const PictureState& b : LastBefore)
+        if (b.Record == image) before = &b;
+    if (!image || !before) {
+        Fail(item, pass, "left no picture active to judge the plug-in's work on");
+        return;
+    }
+    std::string now = programrun::Pixels(image);
+    if (now.size() != before->Bytes.size() || image->Width <= 0) {
+        Fail(item, pass, "changed the size of " + active->second);
+        return;
+    }
+    size_t wrong = 0, pixels = now.size() / 4, width = (size_t)image->Width;
+    for (size_t p = 0; p < pixels; p++) {
+        size_t from = p % width ? p - 1 : p;
+        wrong += memcmp(&now[p * 4], &before->Bytes[from * 4], 3) != 0;
+    }
+    if (wrong)
+        Fail(item, pass, std::to_string(wrong) + " of the " + std::to_string(pixels) + " pixels of " + active->second +
+                             " are not their left neighbours' of before, where the module moves each one to the right from the copy made for undo");
+}
+
 }  // namespace sweep

@@ -100,6 +100,7 @@ protected:
     void CheckRepairs(const SweepItem& item, int pass);
     static uint64_t HeldBytes();
     void CheckWorkedWhole(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now);
+    void CheckShiftedByOne(const SweepItem& item, int pass, const Snapshot& was);
 
     // ---- Back to the start ----
 
