@@ -113,7 +113,8 @@ TEST_F(SweepProgramTest, AreaMenuAndAreaTools)
 // With a film (its buttons are swept with the op bar's), and the FITS importer installed as a
 // plug-in and an importer, beside a module that moves each pixel one to the right from the copy
 // made for undo: the door of that module chosen from Plug-Ins, then the Plugin operation from
-// the Operations menu, which runs it on b.png: b comes out shifted, not smeared.
+// the Operations menu, which runs it on b.png: b comes out shifted, not smeared, also after a
+// Negative over all of b.
 TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
     std::string plugins = ScratchFolder() + "\\plugins";
@@ -130,11 +131,20 @@ TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
         std::vector<SweepItem> module;
         for (const SweepItem& item : items)
             if (item.Name.size() >= 10 && item.Name.compare(item.Name.size() - 10, 10, "Test Shift") == 0) module.push_back(item);
-        for (SweepItem shift : FrameItems({"Operations"})) {
+        std::vector<SweepItem> operations = FrameItems({"Operations"}), negative;
+        for (const SweepItem& item : operations)
+            if (item.Id == OP_NEGATIVE) negative.push_back(item);
+        for (SweepItem shift : operations) {
             if (shift.Id != OP_PLUGIN || module.size() != 1) continue;
-            shift.Name += " with the plug-in Test Shift chosen";
+            const std::string name = shift.Name;
+            shift.Name = name + " with the plug-in Test Shift chosen";
             shift.Before = module;
             shift.Shifted = 1;
+            items.push_back(shift);
+            // A whole-picture Negative before hands the picture new rows.
+            if (negative.size() != 1) continue;
+            shift.Name = name + " with the plug-in Test Shift chosen, after a Negative";
+            shift.Before = {negative[0], module[0]};
             items.push_back(shift);
         }
         EXPECT_EQ(module.size(), 1u) << "no Plug-Ins > Test Shift";
