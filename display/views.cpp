@@ -509,7 +509,7 @@ static int FirstOfLayered(int32_t k, const ImageRecord* master)
 // Every question of the exit, each picture (a layered image once, whatever views it has) in
 // list order; nothing closes here, so a Cancel, a failed save or Keep Loaded (1) leaves every
 // picture, its changes and its views as they were.
-static int AskBeforeClosingAll(void)
+int AskAboutAllImages(void)
 {
     if (RemoteCommandRunning) return 0;
     for (int32_t k = 0; k < ImageCount; k++) {
@@ -553,9 +553,8 @@ static void ClosePlain(ImageRecord* image)
     DropImage(image);
 }
 
-int AskSaveAllOnExit(void)
+void CloseAllImages(void)
 {
-    if (AskBeforeClosingAll()) return 1;
     while (ImageCount > 0) {
         ImageRecord* image = ImageList[0];
         if (!image) {
@@ -569,5 +568,11 @@ int AskSaveAllOnExit(void)
     }
     ImageCount = 0;
     ViewsDestroyAll();
+}
+
+int AskSaveAllOnExit(void)
+{
+    if (AskAboutAllImages()) return 1;
+    CloseAllImages();
     return 0;
 }

@@ -30,6 +30,10 @@ int AskSaveChangedImages(void);
 // At exit: every changed image is offered for saving once, then every image and view goes.
 // 0 proceed with the exit, 1 the user cancelled.
 int AskSaveAllOnExit(void);
+// Its two halves, for a shut-down with questions of its own after the images': the questions
+// alone (0 go on, 1 cancelled; nothing closes), then the closing of every image and view.
+int AskAboutAllImages(void);
+void CloseAllImages(void);
 // Destroys every view window and forgets the views.
 void ViewsDestroyAll(void);
 void ViewUpdateTitles(ImageRecord* image);

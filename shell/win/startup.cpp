@@ -470,9 +470,10 @@ int ProgramMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int s
 
 // ---- Shut-down ----
 
-int (*ExitQuestions[EXIT_QUESTION_COUNT])(void) = {TimeLineQuerySave, AskSaveAllOnExit, SheetQuerySave};
+int (*ExitQuestions[EXIT_QUESTION_COUNT])(void) = {TimeLineQuerySave, AskAboutAllImages, SheetQuerySave};
 
-// The questions that can still cancel the exit; nothing is saved, closed or freed before.
+// The questions that can still cancel the exit, the sheet's after the pictures'; nothing is
+// saved, closed or freed before the last is answered, so a Cancel at any of them keeps all.
 static int AskBeforeExit(void)
 {
     for (int (*question)(void) : ExitQuestions) {
@@ -558,6 +559,7 @@ int ShutDown(void)
     ShutdownInProgress = 1;
     SuppressPanelImageLists = 1;
     if (AskBeforeExit()) return 1;
+    CloseAllImages();
     SaveSideFiles();
     CloseToolWindows();
     SaveWindowPositions();

@@ -81,7 +81,7 @@ protected:
         }
         FrameWindow = nullptr;
         ExitQuestions[0] = TimeLineQuerySave;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
         ExitQuestions[2] = SheetQuerySave;
         BrightnessAmount = 100, HueChange = 0, ContrastAmount = 100;
         LogClose();

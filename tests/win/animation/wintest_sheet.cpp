@@ -93,7 +93,7 @@ protected:
         }
         FrameWindow = nullptr;
         ExitQuestions[0] = TimeLineQuerySave;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
         ExitQuestions[2] = SheetQuerySave;
         CellSize[0] = KeptCell[0], CellSize[1] = KeptCell[1];
         LogClose();

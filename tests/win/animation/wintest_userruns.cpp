@@ -182,7 +182,7 @@ protected:
         }
         FrameWindow = nullptr;
         ExitQuestions[0] = TimeLineQuerySave;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
         ExitQuestions[2] = SheetQuerySave;
         SaveResult = 0;
         ShowOpControls = 1;   // Generate put the panel away ("HideOp"): the next start shows it

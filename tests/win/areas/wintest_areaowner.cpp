@@ -129,7 +129,7 @@ protected:
             DestroyWindow(FrameWindow);
         }
         FrameWindow = nullptr;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
     }
     std::string InFolder(const char* name) { return std::string(programrun::SettingsFolder()) + "\\" + name; }
     // b.png (320 x 240) and c.png (160 x 120) on the command line, the settings file holding

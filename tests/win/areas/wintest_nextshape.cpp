@@ -104,7 +104,7 @@ protected:
             DestroyWindow(FrameWindow);
         }
         FrameWindow = nullptr;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
     }
     std::string InFolder(const char* name) { return std::string(programrun::SettingsFolder()) + "\\" + name; }
     // b.png (200 x 150) on the command line under the settings given, the operation chosen

@@ -101,7 +101,7 @@ protected:
         }
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
     }
     void Launch()
     {

@@ -149,7 +149,7 @@ protected:
         }
         FrameWindow = nullptr;
         ExitQuestions[0] = TimeLineQuerySave;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[1] = AskAboutAllImages;
         SaveResult = 0;
         ShowOpControls = 1;   // Generate put the panel away: the next start shows it
         AnimationReset();

@@ -9,7 +9,8 @@
 // file, and a redo brings it back to it. A picture made from another or from outside (a
 // clone by either menu, a copy at the view's size, a paste, a capture, the separations, a
 // frame taken from the filmstrip) holds what no file holds: Exit asks about it, whatever b
-// holds, and so do closing its view and Close Project.
+// holds, and so do closing its view and Close Project. The exposure sheet's question comes
+// after the pictures' and before any of them closes: its Cancel keeps them all.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include "animation/animreset.h"
 #include "animation/animwindows.h"
+#include "animation/sheet.h"
 #include "animation/timeline.h"
 #include "animation/timelinegrid.h"
 #include "animation/win/animwin.h"
@@ -40,6 +42,7 @@
 #include "services/win/appwin.h"
 #include "shell/win/shellwin.h"
 #include "tests/win/dialogdriver.h"
+#include "tests/win/dialogscript.h"
 #include "tests/win/programrun.h"
 
 namespace {
@@ -55,9 +58,14 @@ const int32_t VIEW_DUPLICATE = 9891, VIEW_CLONE = 9887, VIEW_TO_FILMSTRIP = 9983
 
 std::vector<std::string> Notes;
 std::vector<std::string> AskedAbout;   // the pictures Exit asked to save, by name
+std::vector<std::string> SaveQuestions;   // the time line's and the sheet's, answered No
 
-int RecordNumbered(int)
+int RecordNumbered(int kind)
 {
+    if (kind == MSGDLG_SAVE) {
+        SaveQuestions.push_back(std::string(MsgBuf.Title) + ": " + MsgBuf.Text);
+        return 2;
+    }
     Notes.push_back(std::string(MsgBuf.Title) + ": " + MsgBuf.Text);
     return 1;
 }
@@ -167,6 +175,7 @@ protected:
         Host = KeptHost;
         ViewHost.RunDialog = KeptViewDialog;
         if (TimeLineWindow) TimeLineClose();
+        if (SheetWindow) SheetClose();
         TimeLineChanged = 0;
         if (FrameWindow && IsWindow(FrameWindow) && MdiClientWindow) {
             ShutdownInProgress = 1;
@@ -176,7 +185,10 @@ protected:
         }
         if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
         FrameWindow = nullptr;
-        ExitQuestions[1] = AskSaveAllOnExit;
+        ExitQuestions[0] = TimeLineQuerySave;
+        ExitQuestions[1] = AskAboutAllImages;
+        ExitQuestions[2] = SheetQuerySave;
+        SheetChanged = 0;
     }
     void Launch()
     {
@@ -193,6 +205,7 @@ protected:
         ViewHost.RunDialog = AnswerNo;
         Notes.clear();
         AskedAbout.clear();
+        SaveQuestions.clear();
         ASSERT_EQ(ViewCount, 1);
         View = (HWND)ViewTable[0].Window;
         Image = ViewTable[0].Image;
@@ -452,5 +465,102 @@ TEST_F(ChangesProgramTest, TheTimeLinesCloneOfTheActionImageIsAskedAboutAtExit)
     ASSERT_EQ(ImageCount, 2) << "no clone made";
     EXPECT_EQ(Image->ChangeCount, 0);
     EXPECT_EQ(Exit(), std::vector<std::string>{"b.png[clone]"});
+    EXPECT_EQ(SaveQuestions, std::vector<std::string>{"Message 085: Time Line has changed."});
     AnimationReset();
+}
+
+// b changed by a Negative and a cell put on the exposure sheet by its Import Cell, then File >
+// Exit or the frame's close box with the program's own questions: b's, then the sheet's, while b and its view are still
+// there. A Cancel at the sheet's, or a Yes whose save is cancelled, keeps b with its change, its
+// undo level and its view, and the sheet with its cell and its change; No to both ends it all.
+TEST_F(ChangesProgramTest, ExitAsksAboutTheSheetBeforeAnyPictureCloses)
+{
+    const DialogStep cancel("Note !", [](HWND d) { PostCommand(d, IDC_CANCEL_BUTTON); });
+    const struct {
+        const char* What;
+        UINT Message;   // the door: File > Exit or the frame's close box
+        WPARAM Command;
+        std::vector<DialogStep> Sheet;   // the sheet's question and what follows it
+        bool Ends;
+    } cases[] = {
+        {"Exit, Cancel", WM_COMMAND, EXIT_COMMAND, {cancel}, false},
+        {"the frame's close, Cancel", WM_CLOSE, 0, {cancel}, false},
+        {"Exit, Yes, its save cancelled", WM_COMMAND, EXIT_COMMAND,
+         {DialogStep("Note !", [](HWND d) { PostCommand(d, IDOK); }),
+          DialogStep("Save Sheet", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); })},
+         false},
+        {"Exit, No", WM_COMMAND, EXIT_COMMAND, {DialogStep("Note !", [](HWND d) { PostCommand(d, IDC_NO_BUTTON); })}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        Host.RunMessageDialog = KeptHost.RunMessageDialog;   // the questions as the user sees them
+        ViewHost.RunDialog = KeptViewDialog;
+        const std::string file = programrun::Pixels(Image);
+        ASSERT_NO_FATAL_FAILURE(Choose(OP_NEGATIVE));
+        programrun::Key(View, 'E', Ctrl);
+        ASSERT_EQ(Image->ChangeCount, 1);
+        const std::string changed = programrun::Pixels(Image);
+        ASSERT_NE(changed, file);
+
+        TimeLineModel.FrameCount = 4;
+        FrameCountChanged();
+        SendMessageA(FrameWindow, WM_COMMAND, 208, 0);   // TimeLine > Exposure Sheet
+        Pump();
+        ASSERT_NE(SheetWindow, nullptr);
+        SheetSetCursorCell(0, 0);
+        ScriptDialogs({DialogStep("Add To Sheet: Frame 1, Action 1", [](HWND d) { PostCommand(d, 6013); })});
+        ClickSoftButton((HWND)SheetWindow, 6434);   // Import Cell, as Operation
+        ExpectScriptDone();
+        ASSERT_NE(SheetCellAt(0, 0), nullptr);
+        ASSERT_EQ(SheetChanged, 1);
+
+        // What was open when the sheet's question came.
+        struct {
+            int32_t Images = -1, Views = -1;
+            std::string Text;
+        } atSheet;
+        std::vector<DialogStep> steps = {
+            DialogStep("Closing Last View on Image", [](HWND d) { PostMessageA(d, WM_COMMAND, IDC_ASKSAVE_NO, 0); })};
+        for (const DialogStep& step : c.Sheet) steps.push_back(step);
+        DialogStep& question = steps[1];
+        const auto answer = question.Act;
+        question.Act = [&atSheet, answer](HWND d) {
+            atSheet.Images = ImageCount;
+            atSheet.Views = ViewCount;
+            atSheet.Text = DialogText(d, IDC_MSG_TEXT);
+            answer(d);
+        };
+        StrayDialogs strays({"Note !", "Closing Last View on Image", "Save Sheet"});
+        ScriptDialogs(steps);
+        SendMessageA(FrameWindow, c.Message, c.Command, 0);
+        Pump();
+        ExpectScriptDone();
+        EXPECT_TRUE(StrayDialogs::Seen().empty()) << StrayDialogs::Seen()[0];
+        EXPECT_EQ(atSheet.Text, "Time Line has changed.");
+        EXPECT_EQ(atSheet.Images, 1) << "b was closed before the sheet's question";
+        EXPECT_EQ(atSheet.Views, 1);
+        EXPECT_TRUE(Notes.empty()) << Notes[0];
+        if (c.Ends) {
+            EXPECT_EQ(MdiClientWindow, nullptr) << "the program did not end";
+            EXPECT_EQ(ImageCount, 0);
+        } else {
+            EXPECT_EQ(ShutdownInProgress, 0);
+            ASSERT_EQ(ImageCount, 1);
+            ASSERT_EQ(ImageList[0], Image);
+            ASSERT_EQ(ViewCount, 1);
+            EXPECT_EQ(ViewTable[0].Image, Image);
+            EXPECT_TRUE(IsWindow(View));
+            EXPECT_EQ(Image->ChangeCount, 1);
+            EXPECT_EQ(programrun::Pixels(Image), changed);
+            EXPECT_NE(SheetWindow, nullptr);
+            EXPECT_NE(SheetCellAt(0, 0), nullptr);
+            EXPECT_EQ(SheetChanged, 1);
+            programrun::Key(View, 'U', Ctrl);   // the Negative's undo level is still there
+            EXPECT_EQ(Image->ChangeCount, 0);
+            EXPECT_EQ(programrun::Pixels(Image), file);
+        }
+        TearDown();
+        AnimationReset();
+    }
 }

@@ -22,7 +22,7 @@
 // from their files when a command closed or rebuilt them, and so are the settings; what had to
 // be put back is a finding unless the item declares it. Where a dialog's OK changed a picture's
 // record, the item runs again with each of the dialog's fields changed alone; every command the
-// program lets run during a save is given while a save runs.
+// program lets run during a save, or refuses only then, is given while a save runs.
 // QV_SWEEP_TRACE names a file that gets a line per command run (with the boxes it showed), and
 // QV_SWEEP_ONLY ('|'-separated parts of names) sweeps only the items it names.
 #include <gtest/gtest.h>
@@ -111,7 +111,10 @@ TEST_F(SweepProgramTest, AreaMenuAndAreaTools)
 }
 
 // With a film (its buttons are swept with the op bar's), and the FITS importer installed as a
-// plug-in and an importer.
+// plug-in and an importer, beside a module that moves each pixel one to the right from the copy
+// made for undo: the door of that module chosen from Plug-Ins, then the Plugin operation from
+// the Operations menu, which runs it on b.png: b comes out shifted, not smeared, also after a
+// Negative over all of b.
 TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
 {
     std::string plugins = ScratchFolder() + "\\plugins";
@@ -119,9 +122,34 @@ TEST_F(SweepProgramTest, FilmstripPlugInsWindowExtrasAndHelpMenusWithAFilm)
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string bin(program);
-    ASSERT_TRUE(CopyFileA((bin.substr(0, bin.find_last_of('\\')) + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
+    bin = bin.substr(0, bin.find_last_of('\\'));
+    ASSERT_TRUE(CopyFileA((bin + "\\qvfits.lvp").c_str(), (plugins + "\\qvfits.lvp").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((bin + "\\testplugins\\shift\\testshift.lvp").c_str(), (plugins + "\\testshift.lvp").c_str(), FALSE));
     Begin("PlugPath=" + plugins + "\nImporterPath=" + plugins + "\n", FilmState);
-    Sweep([] { return FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"}); });
+    Sweep([] {
+        std::vector<SweepItem> items = FrameItems({"Filmstrip", "Plug-Ins", "Window", "Extras", "Help"});
+        std::vector<SweepItem> module;
+        for (const SweepItem& item : items)
+            if (item.Name.size() >= 10 && item.Name.compare(item.Name.size() - 10, 10, "Test Shift") == 0) module.push_back(item);
+        std::vector<SweepItem> operations = FrameItems({"Operations"}), negative;
+        for (const SweepItem& item : operations)
+            if (item.Id == OP_NEGATIVE) negative.push_back(item);
+        for (SweepItem shift : operations) {
+            if (shift.Id != OP_PLUGIN || module.size() != 1) continue;
+            const std::string name = shift.Name;
+            shift.Name = name + " with the plug-in Test Shift chosen";
+            shift.Before = module;
+            shift.Shifted = 1;
+            items.push_back(shift);
+            // A whole-picture Negative before hands the picture new rows.
+            if (negative.size() != 1) continue;
+            shift.Name = name + " with the plug-in Test Shift chosen, after a Negative";
+            shift.Before = {negative[0], module[0]};
+            items.push_back(shift);
+        }
+        EXPECT_EQ(module.size(), 1u) << "no Plug-Ins > Test Shift";
+        return items;
+    });
 }
 
 // The Operations menu in three thirds, each with a scene for Ray Trace: a sphere and a light.
@@ -271,9 +299,9 @@ TEST_F(SweepProgramTest, OpBarStatusBarCurveWindowsTimeLineAndFilmstripOnAFilm)
     });
 }
 
-// Every menu item and key whose command the program lets run while a save is under way, each
-// given while File > Save Image writes the active picture: what it changes is after the save
-// took its copy, so it counts as a change (or it is refused).
+// Every menu item and key whose command the program lets run while a save is under way, or
+// refuses only then, each given while File > Save Image writes the active picture: what it
+// changes is after the save took its copy, so it counts as a change (or it is refused).
 static const std::vector<std::string> EveryMenu = {"File",       "Edit",       "TimeLine", "Display", "Settings", "Area",
                                                    "Filmstrip", "Operations", "Plug-Ins", "Window",  "Extras",   "Help"};
 

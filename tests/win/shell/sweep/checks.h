@@ -228,7 +228,7 @@ inline void SweepProgramTest::PutCounts(const std::vector<std::pair<ImageRecord*
 // Negative over every channel, pasted plainly, run once on the view as Execute runs it;
 // then the picture is put back. One byte per pixel, '1' where it changed; empty when the
 // run left the picture of another size or gone.
-inline std::string SweepProgramTest::NegativeMarks(HWND window)
+inline std::string SweepProgramTest::NegativeMarks(HWND window, bool rebuilt)
 {
     int32_t view = ViewIndexFromWindow(window);
     if (view < 0 || !ViewTable[view].Image || ViewTable[view].ViewKind != 0) return "";
@@ -236,6 +236,8 @@ inline std::string SweepProgramTest::NegativeMarks(HWND window)
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
     ImageRecord* newest = UndoStack ? UndoStack[0] : nullptr;
+    // Built again first, as the op bar's operation builds the area under Draw First.
+    if (rebuilt) RebuildAreaSelection((HostWindow)window, view);
     RunNegative(window, view, 1);
     if (ImageListIndexOf(image) < 0) return "";
     // Its undo level goes with it, so that the pictures' own levels stay the newest.
@@ -314,6 +316,11 @@ inline void SweepProgramTest::CheckAreaKept(const SweepItem& item, int pass, boo
     int32_t width = view >= 0 && ViewTable[view].Image ? ViewTable[view].Image->Width : 0;
     std::string marks = NegativeMarks(BaseActive);
     PutUndoBack();
+    // An option for the next shape leaves the area drawn as it was when it is built again too.
+    if (always && marks == AreaMarks) {
+        marks = NegativeMarks(BaseActive, true);
+        PutUndoBack();
+    }
     if (marks == AreaMarks) {
         Verified.insert(area);
         return;
@@ -653,6 +660,37 @@ inline void SweepProgramTest::CheckWorkedWhole(const SweepItem& item, int pass, 
     if (kept)
         Fail(item, pass, "left " + std::to_string(kept) + " of the " + std::to_string(pixels) + " pixels of " + active->second +
                              " as they were, where with no area of its own the whole picture is worked");
+}
+
+// The active picture of the start of the item as a module that moves each pixel one to the
+// right makes it from the unchanged copy: each pixel its left neighbour's of before, the first
+// column its own. One read from the picture it writes smears the first column across instead.
+inline void SweepProgramTest::CheckShiftedByOne(const SweepItem& item, int pass, const Snapshot& was)
+{
+    auto active = was.find("view: active");
+    ImageRecord* image = nullptr;
+    for (int32_t i = 0; i < ImageCount && active != was.end(); i++)
+        if (ImageList[i] && PictureKey(ImageList[i]) == active->second) image = ImageList[i];
+    const PictureState* before = nullptr;
+    for (const PictureState& b : LastBefore)
+        if (b.Record == image) before = &b;
+    if (!image || !before) {
+        Fail(item, pass, "left no picture active to judge the plug-in's work on");
+        return;
+    }
+    std::string now = programrun::Pixels(image);
+    if (now.size() != before->Bytes.size() || image->Width <= 0) {
+        Fail(item, pass, "changed the size of " + active->second);
+        return;
+    }
+    size_t wrong = 0, pixels = now.size() / 4, width = (size_t)image->Width;
+    for (size_t p = 0; p < pixels; p++) {
+        size_t from = p % width ? p - 1 : p;
+        wrong += memcmp(&now[p * 4], &before->Bytes[from * 4], 3) != 0;
+    }
+    if (wrong)
+        Fail(item, pass, std::to_string(wrong) + " of the " + std::to_string(pixels) + " pixels of " + active->second +
+                             " are not their left neighbours' of before, where the module moves each one to the right from the copy made for undo");
 }
 
 }  // namespace sweep

@@ -171,8 +171,8 @@ inline std::vector<SweepItem> SweepProgramTest::StatusItems()
             {STATUS_ITEM, 9727, 0, "", "Status Bar > Stop during TimeLine > Generate", 0, 0}};
 }
 
-// The items whose command the program lets run while a save is under way, each given during a
-// save of the active picture.
+// The items whose command the program lets run while a save is under way, and those it refuses
+// only then, each given during a save of the active picture: refused, or what it changes counts.
 inline std::vector<SweepItem> SweepProgramTest::DuringSaveItems(const std::vector<SweepItem>& items)
 {
     std::vector<SweepItem> out;
@@ -185,7 +185,7 @@ inline std::vector<SweepItem> SweepProgramTest::DuringSaveItems(const std::vecto
             for (int32_t r = 0; r < KeyRowCount && busy < 0; r++)
                 if (KeyRows[r].Key == item.Id && item.Handler == KeyRows[r].Handler) busy = KeyRows[r].Busy;
         }
-        if (busy != BUSY_ANY) continue;
+        if (busy != BUSY_ANY && busy != BUSY_REFUSED_SAVING) continue;
         SweepItem during = item;
         during.DuringSave = 1;
         during.Name += DuringSaveSuffix;

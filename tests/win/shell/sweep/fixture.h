@@ -83,7 +83,7 @@ protected:
     void CheckCountKept(const SweepItem& item, int pass, const PictureState& before, const PictureState& after);
     static std::vector<std::pair<ImageRecord*, uint16_t>> Counts(ImageRecord* image);
     static void PutCounts(const std::vector<std::pair<ImageRecord*, uint16_t>>& counts);
-    static std::string NegativeMarks(HWND window);
+    static std::string NegativeMarks(HWND window, bool rebuilt = false);
     static void RunNegative(HWND window, int32_t view, int all);
     static std::string Describe(const std::string& marks, int32_t width);
     void CheckWholePictureRun(const SweepItem& item, int pass);
@@ -100,6 +100,7 @@ protected:
     void CheckRepairs(const SweepItem& item, int pass);
     static uint64_t HeldBytes();
     void CheckWorkedWhole(const SweepItem& item, int pass, const Snapshot& was, const Snapshot& now);
+    void CheckShiftedByOne(const SweepItem& item, int pass, const Snapshot& was);
 
     // ---- Back to the start ----
 

@@ -140,6 +140,7 @@ struct SweepItem {
     std::vector<SweepItem> Before = {};
     std::string May = "";   // entries of the snapshot it may change besides its rule's (see Declared)
     int Whole = 0;       // 1: it works every pixel of the active picture (a script with no area of that picture's)
+    int Shifted = 0;     // 1: a plug-in moves every pixel of the active picture one to the right, read from the undo copy
     int DuringSave = 0;  // 1: given while File > Save Image writes the active picture (see DuringSaveSuffix)
 };
 
@@ -218,6 +219,7 @@ const ItemRule Rules[] = {
     {TOOL_BUTTON, AREA_FREEHAND, AREA_KEY, nullptr,    SETS_AREA_TOOL | SETS_AREA | SETS_SETTINGS, 0, "the Area Tools' shapes and options choose the area tool"},
     {TOOL_BUTTON, AREA_KEY + 1, 9799, nullptr,         SETS_AREA_OPTION | SETS_SETTINGS, 0, "the Area Tools' options"},
     {FRAME_ITEM, 40252, 40252, nullptr,                SETS_SETTINGS,      0,            "the tip of the day shown next"},
+    {FRAME_ITEM, 42000, 42500, nullptr,                SETS_SETTINGS,      0,            "a plug-in module chosen from its menu is the one the Plugin operation runs next"},
     {TOOL_BUTTON, 3101,  3999,  nullptr,               SETS_OPERATION,     0,            "a click in the caddy chooses its operation"},
     {FRAME_ITEM, 109,   109,   nullptr,                SETS_SETTINGS,      0,            "New Heightfield makes the next new image black, and its size the last"},
     {FRAME_ITEM, 40023, 40023, nullptr,                SETS_SETTINGS,      0,            "the JPEG quality preview sets the quality"},
@@ -333,6 +335,7 @@ const DeclaredRow Declared[] = {
     {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},
     {"Layer Control > Attach",               "picture *"},
     {"Image Manager > *",                    "window tv_class*: caption"},
+    {"Plug-Ins > Test Shift",                "operation 3731: settings"},
 };
 // clang-format on
 

@@ -266,6 +266,8 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         if (field != "pixels" && !Matches(field, NotInTheFile)) did |= RECORDED;
     }
     if (item.Whole) CheckWorkedWhole(item, pass, was, now);
+    // (With the area drawn the module's region is the area's box, feathered at its edge.)
+    if (item.Shifted && pass != PASS_CHANGED) CheckShiftedByOne(item, pass, was);
     CheckSavedFiles(item, pass, was, now, before);
     CheckCountFell(item, pass, was, now);
     if (Trace())
