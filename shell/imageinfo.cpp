@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "catalogue/panelcmdlogic.h"
 #include "core/image.h"
 #include "core/numeric.h"
 #include "display/imagelist.h"
@@ -82,17 +83,11 @@ static void SetResolution(ImageRecord* image, int32_t x, int32_t y)
     image->XResDen = image->YResDen = 1;
 }
 
+// The same presets as the Aspect Ratio panel's buttons, by their ids there.
 void ApplyResolutionPreset(ImageRecord* image, int preset)
 {
-    switch (preset) {
-    case PRESET_SQUARE: {
-        int32_t x = image->XResNum ? image->XResNum : 100;
-        SetResolution(image, x, x);
-        break;
-    }
-    case PRESET_NTSC: SetResolution(image, 52, 44); break;
-    case PRESET_PAL: SetResolution(image, 52, 66); break;
-    }
+    static const int32_t Buttons[] = {6014, 6015, 6016};
+    if (preset >= PRESET_SQUARE && preset <= PRESET_PAL) PanelSetAspect(image, Buttons[preset]);
 }
 
 void SetImageDpi(ImageRecord* image, int32_t x, int32_t y)

@@ -172,10 +172,12 @@ TEST_F(ImageInfoTest, ResolutionsPresetsAndSizeFields)
     image->XResNum = 2000, image->XResDen = 37, image->YResNum = 0, image->YResDen = 0;
     EXPECT_EQ(ImageDpiX(image), 54);
     EXPECT_EQ(ImageDpiY(image), 0);
+    // Square gives the height the width's resolution as it stands: 54 dpi stays 54, not 2000.
     ApplyResolutionPreset(image, PRESET_SQUARE);
-    EXPECT_EQ(image->XResNum, 2000);
+    EXPECT_EQ(ImageDpiX(image), 54);
+    EXPECT_EQ(ImageDpiY(image), 54);
     EXPECT_EQ(image->YResNum, 2000);
-    EXPECT_EQ(image->XResDen, 1);
+    EXPECT_EQ(image->YResDen, 37);
     image->XResNum = 0;
     ApplyResolutionPreset(image, PRESET_SQUARE);
     EXPECT_EQ(image->XResNum, 100);

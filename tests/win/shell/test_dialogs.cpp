@@ -471,6 +471,9 @@ TEST_F(DialogTest, ChangeImageInformationEditsAndCancelThisChange)
                         SendDlgItemMessageA(d, IDC_CHG_LIST, LB_SETCURSEL, 1, 0);
                         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_CHG_LIST, LBN_SELCHANGE), 0);
                         seen.push_back(DialogText(d, IDC_CHG_NAME) + " " + DialogText(d, IDC_CHG_DPI_X));
+                        // Square keeps the width's 54 dpi (2000/37) and gives it to the height.
+                        Command(d, IDC_CHG_SQUARE);
+                        seen.push_back(DialogText(d, IDC_CHG_DPI_X) + " " + DialogText(d, IDC_CHG_DPI_Y));
                         Command(d, IDC_CHG_NTSC);
                         seen.push_back(DialogText(d, IDC_CHG_INCHES_X) + " " + DialogText(d, IDC_CHG_INCHES_Y));
                         ClickCheck(d, IDC_CHG_ALPHA);
@@ -483,10 +486,11 @@ TEST_F(DialogTest, ChangeImageInformationEditsAndCancelThisChange)
                     }}});
     RunModalDialog(ChangeImageDlgProc, "ChangeDlg");
     ExpectScriptDone();
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "first 72  8.89  6.67 225.8 169.3");
     EXPECT_EQ(seen[1], "second 54");
-    EXPECT_EQ(seen[2], "13.85 10.91");
+    EXPECT_EQ(seen[2], "54 54");
+    EXPECT_EQ(seen[3], "13.85 10.91");
     EXPECT_STREQ(first->Name, "renamed");
     EXPECT_EQ(first->XResNum, 10000);   // typed 20000, kept within 1..10000
     EXPECT_STREQ(first->Author, "A. Painter");
