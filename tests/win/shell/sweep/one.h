@@ -9,7 +9,7 @@ inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::s
 {
     if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
     std::string as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
-    if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + " changed";
+    if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + (PresetVerdict.empty() ? " changed" : " pressed, " + PresetVerdict);
     ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
 }
 
@@ -296,8 +296,9 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         CheckWholePictureRun(item, pass);
     if (Trace() && Answers.MeanwhileActed) fprintf(Trace(), "  another picture was clicked while a question was open\n");
     if (Trace())
-        fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
-                pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
+        fprintf(Trace(), "%s [%s%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
+                pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D",
+                TypeOnly < 0 ? "" : (", only " + TypedAlone + (PresetVerdict.empty() ? "" : " pressed, " + PresetVerdict)).c_str(), (unsigned long)ranFor,
                 (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
     CheckItemMemory(item, pass, bytesBefore);
     if (Trace()) fprintf(Trace(), "  bytes %llu KB\n", (unsigned long long)(HeldBytes() >> 10));
