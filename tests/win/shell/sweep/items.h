@@ -275,10 +275,15 @@ struct DeclaredRow {
 const DeclaredRow Declared[] = {
     // item                                  entries
     {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of *"},
-    {"TimeLine > *",                         "time line: *"},
+    // The TimeLine menu changes no level, cell or trend of a time line in use. The sequence
+    // controls change its frame count and range (its record holds a row of cells per frame),
+    // which the exposure sheet follows; the first showing of a time line never used makes it,
+    // its first level running the current operation; Generate works on the pictures and ends
+    // with the time line as it was; the rest are flags, settings and the window.
+    {"TimeLine > Show TimeLine*",            "time line: record"},
     {"TimeLine > Generate",                  "picture *: undo levels|view of *"},
-    {"TimeLine > Sequence controls*",        "time line: *|exposure sheet: *"},
-    {"key * (KeySequenceControls)",          "time line: *|exposure sheet: *"},
+    {"TimeLine > Sequence controls*",        "time line: frames|time line: record|exposure sheet: record"},
+    {"key * (KeySequenceControls)",          "time line: frames|time line: record|exposure sheet: record"},
     {"key 0x0D (KeyEnter)",                  "time line: *|operation *: settings"},
     {"Time Line > *",                        "time line: *|operation *: settings"},
     {"Time Line > Generate *",               "picture *: undo levels|view of *"},
