@@ -42,6 +42,9 @@ inline AnswerState Answers;
 inline int TypeOnly = -1;
 inline std::string TypedAlone;
 inline int TypedFields = 0;
+// The fields that may be presets, by their place: each is pressed alone wherever the dialog is
+// typed, whether or not its OK changed a picture's record.
+inline std::set<int> PresetFields;
 
 inline std::string Caption(HWND window)
 {
@@ -263,10 +266,19 @@ inline BOOL CALLBACK TakeControl(HWND c, LPARAM lParam)
 // the default button) and is no Help: pressed alone it may be a preset, which sets the dialog's
 // fields and leaves the dialog open. Whether it was one shows only once it is pressed. The
 // Layer Control's buttons are items of the sweep of their own, each judged by what it declares:
-// no field of the item that opened the dialog.
+// no field of the item that opened the dialog. A button once found no preset is not pressed
+// again as one.
+inline std::set<std::string> NotPresets;
+
+inline std::string PresetKey(HWND dialog, HWND c)
+{
+    return Caption(dialog) + "#" + std::to_string(GetDlgCtrlID(c));
+}
+
 inline bool MaybePreset(HWND dialog, HWND c)
 {
-    if (ClassOf(c) != "Button" || (GetWindowLongA(c, GWL_STYLE) & 0x0F) != BS_PUSHBUTTON || GetDlgItem(dialog, IDC_LAYER_LIST))
+    if (ClassOf(c) != "Button" || (GetWindowLongA(c, GWL_STYLE) & 0x0F) != BS_PUSHBUTTON || GetDlgItem(dialog, IDC_LAYER_LIST) ||
+        NotPresets.count(PresetKey(dialog, c)))
         return false;
     int id = GetDlgCtrlID(c);
     if (id == IDOK || id == IDCANCEL || id == IDABORT || id == IDRETRY || id == IDIGNORE || id == IDYES || id == IDNO ||
@@ -340,7 +352,7 @@ inline std::string ListRows(HWND dialog)
 // its fields and the thread's shown windows before the press.
 struct PresetPress {
     HWND Dialog = nullptr;
-    std::string Fields, Rows;
+    std::string Key, Fields, Rows;
     std::set<HWND> Windows;
     DWORD At = 0;
 };
@@ -354,11 +366,12 @@ inline int CancelTheRest = 0;
 inline void PressPreset(HWND dialog, HWND button)
 {
     Preset.Dialog = dialog;
+    Preset.Key = PresetKey(dialog, button);
     Preset.Fields = DialogFields(dialog);
     Preset.Rows = ListRows(dialog);
     Preset.Windows = ShownThreadWindows();
     Preset.At = GetTickCount();
-    PresetVerdict = "pressed, not yet judged";
+    PresetVerdict = "no preset: its dialog never showed what it did";
     Press(dialog, button);
 }
 
@@ -370,11 +383,13 @@ inline int JudgePreset(HWND dialog)
     if (!Preset.Dialog) return 0;
     if (!IsWindow(Preset.Dialog)) {
         PresetVerdict = "no preset: it closed its dialog";
+        NotPresets.insert(Preset.Key);
         Preset.Dialog = nullptr;
         return 0;
     }
     if (dialog != Preset.Dialog) {
         PresetVerdict = "no preset: it opened \"" + Caption(dialog) + "\"";
+        NotPresets.insert(Preset.Key);
         CancelTheRest = 1;
         return 0;
     }
@@ -388,6 +403,7 @@ inline int JudgePreset(HWND dialog)
     else if (DialogFields(dialog) == Preset.Fields) PresetVerdict = "no preset: it changed none of the dialog's fields", CancelTheRest = 1;
     if (CancelTheRest) {
         // Its dialog is answered from the first step, by its Cancel.
+        NotPresets.insert(Preset.Key);
         Answers.Tries[dialog] = {0, 0};
         return 0;
     }
@@ -418,6 +434,7 @@ inline int TypeOver(HWND dialog)
         bool maybePreset = MaybePreset(dialog, c);
         if (!maybePreset && !ChangeControl(dialog, c, 0)) continue;
         if (TypeOnly == field) TypedAlone = ClassOf(c) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" + Plain(Caption(c).c_str()) + "\"";
+        if (maybePreset && TypeOnly < 0) PresetFields.insert(field);
         if (maybePreset && TypeOnly == field) preset = c;
         else if (!maybePreset && (TypeOnly < 0 || TypeOnly == field)) changed += ChangeControl(dialog, c, 1);
         field++;

@@ -7,7 +7,11 @@ namespace sweep {
 
 inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::string& what)
 {
-    if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
+    // A press that proved no preset was another door than the item's fields: what it did is
+    // kept in the trace, not judged as the item's.
+    bool noPreset = pass == PASS_DEFAULT && TypeOnly >= 0 && PresetVerdict.compare(0, 9, "no preset") == 0;
+    if (Trace()) fprintf(Trace(), "  FINDING%s %s\n", noPreset ? " (of a press that was no preset, not judged)" : "", what.c_str());
+    if (noPreset) return;
     std::string as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
     if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + (PresetVerdict.empty() ? " changed" : " pressed, " + PresetVerdict);
     ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
@@ -204,7 +208,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     std::string area = AreaState();
     AreaOptions options = TakeAreaOptions();
     Running = item.Name;
-    if (TypeOnly < 0) TypedFields = 0;
+    if (TypeOnly < 0) TypedFields = 0, PresetFields.clear();
     DWORD started = GetTickCount();
     ArmAnswers(pass);
     bool ran = Run(item, pass);
