@@ -267,8 +267,8 @@ inline BOOL CALLBACK TakeControl(HWND c, LPARAM lParam)
 // fields and leaves the dialog open. Whether it was one shows only once it is pressed. The
 // Layer Control's buttons are items of the sweep of their own, each judged by what it declares:
 // no field of the item that opened the dialog. A button once found no preset is not pressed
-// again as one.
-inline std::set<std::string> NotPresets;
+// again as one from the next item on (an item's rows keep the places of its fields).
+inline std::set<std::string> NotPresets, FoundNoPreset;
 
 inline std::string PresetKey(HWND dialog, HWND c)
 {
@@ -383,13 +383,13 @@ inline int JudgePreset(HWND dialog)
     if (!Preset.Dialog) return 0;
     if (!IsWindow(Preset.Dialog)) {
         PresetVerdict = "no preset: it closed its dialog";
-        NotPresets.insert(Preset.Key);
+        FoundNoPreset.insert(Preset.Key);
         Preset.Dialog = nullptr;
         return 0;
     }
     if (dialog != Preset.Dialog) {
         PresetVerdict = "no preset: it opened \"" + Caption(dialog) + "\"";
-        NotPresets.insert(Preset.Key);
+        FoundNoPreset.insert(Preset.Key);
         CancelTheRest = 1;
         return 0;
     }
@@ -403,7 +403,7 @@ inline int JudgePreset(HWND dialog)
     else if (DialogFields(dialog) == Preset.Fields) PresetVerdict = "no preset: it changed none of the dialog's fields", CancelTheRest = 1;
     if (CancelTheRest) {
         // Its dialog is answered from the first step, by its Cancel.
-        NotPresets.insert(Preset.Key);
+        FoundNoPreset.insert(Preset.Key);
         Answers.Tries[dialog] = {0, 0};
         return 0;
     }
@@ -425,6 +425,7 @@ inline int TypeOver(HWND dialog)
     // A dialog disabled under another's modal loop takes no typing from a user: changing its
     // fields then would land at a moment no user could choose (during the other's work).
     if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return 0;
+    if (TypeOnly < 0) NotPresets.insert(FoundNoPreset.begin(), FoundNoPreset.end());
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
     int changed = 0, field = 0;
@@ -568,7 +569,6 @@ inline void ArmAnswers(int pass)
     Answers.Baseline.clear();
     for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
     Preset = {};
-    PresetVerdict.clear();
     CancelTheRest = 0;
     if (!Answers.Timer) Answers.Timer = SetTimer(nullptr, 0, 25, AnswerTick);
 }

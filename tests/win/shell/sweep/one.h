@@ -7,9 +7,12 @@ namespace sweep {
 
 inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::string& what)
 {
-    // A press that proved no preset was another door than the item's fields: what it did is
-    // kept in the trace, not judged as the item's.
+    // A press that proved no preset was another door than the item's fields: what it changed
+    // is kept in the trace, not judged as the item's; the program ended, hung or a box left
+    // open is judged all the same.
     bool noPreset = pass == PASS_DEFAULT && TypeOnly >= 0 && PresetVerdict.compare(0, 9, "no preset") == 0;
+    for (const char* grave : {"the program ended", "did not come back", "stayed open", "did not close"})
+        if (what.find(grave) != std::string::npos) noPreset = false;
     if (Trace()) fprintf(Trace(), "  FINDING%s %s\n", noPreset ? " (of a press that was no preset, not judged)" : "", what.c_str());
     if (noPreset) return;
     std::string as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
@@ -209,6 +212,7 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     AreaOptions options = TakeAreaOptions();
     Running = item.Name;
     if (TypeOnly < 0) TypedFields = 0, PresetFields.clear();
+    PresetVerdict.clear();
     DWORD started = GetTickCount();
     ArmAnswers(pass);
     bool ran = Run(item, pass);
