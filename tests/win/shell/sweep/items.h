@@ -301,8 +301,11 @@ const DeclaredRow Declared[] = {
     {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
     {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
     {"Status Bar > * during TimeLine > Generate", "picture *: undo levels|view of *|time line: changed"},
-    {"key * (KeyTimeLine*)",                 "time line: *"},
-    {"key * (KeyClearLevelTrack)",           "time line: *"},
+    // T shows the time line as the menu does; Delete and Ctrl+D take the entry at the cursor or
+    // the level's track away, a change to save.
+    {"key * (KeyTimeLineOpen)",              "time line: record"},
+    {"key * (KeyTimeLineRemove)",            "time line: record|time line: changed"},
+    {"key * (KeyClearLevelTrack)",           "time line: record|time line: changed"},
     {"key * (KeyFunctionScript)",            "{active}: undo levels|operation *: settings|area: *"},
     {"key * (KeyExecute)",                   "{active}: undo levels|area: *"},
     {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
