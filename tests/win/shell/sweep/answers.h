@@ -42,6 +42,9 @@ inline AnswerState Answers;
 inline int TypeOnly = -1;
 inline std::string TypedAlone;
 inline int TypedFields = 0;
+// The fields that may be presets, by their place: each is pressed alone wherever the dialog is
+// typed, whether or not its OK changed a picture's record.
+inline std::set<int> PresetFields;
 
 inline std::string Caption(HWND window)
 {
@@ -257,28 +260,194 @@ inline BOOL CALLBACK TakeControl(HWND c, LPARAM lParam)
     return TRUE;
 }
 
+// ---- Preset buttons ----
+
+// A push button of the program's own dialog that answers nothing (no OK, Cancel, Yes, No, Close,
+// the default button) and is no Help: pressed alone it may be a preset, which sets the dialog's
+// fields and leaves the dialog open. Whether it was one shows only once it is pressed. The
+// Layer Control's buttons are items of the sweep of their own, each judged by what it declares:
+// no field of the item that opened the dialog. A button once found no preset is not pressed
+// again as one from the next item on (an item's rows keep the places of its fields).
+inline std::set<std::string> NotPresets, FoundNoPreset;
+
+inline std::string PresetKey(HWND dialog, HWND c)
+{
+    return Caption(dialog) + "#" + std::to_string(GetDlgCtrlID(c));
+}
+
+inline bool MaybePreset(HWND dialog, HWND c)
+{
+    if (ClassOf(c) != "Button" || (GetWindowLongA(c, GWL_STYLE) & 0x0F) != BS_PUSHBUTTON || GetDlgItem(dialog, IDC_LAYER_LIST) ||
+        NotPresets.count(PresetKey(dialog, c)))
+        return false;
+    int id = GetDlgCtrlID(c);
+    if (id == IDOK || id == IDCANCEL || id == IDABORT || id == IDRETRY || id == IDIGNORE || id == IDYES || id == IDNO ||
+        id == IDCLOSE || id == IDHELP || c == DefaultButton(dialog))
+        return false;
+    std::string text = Plain(Caption(c).c_str());
+    for (const char* answer : {"Help", "?", "OK", "Yes", "No", "Close", "Exit", "Done", "Cancel"})
+        if (!_strnicmp(text.c_str(), answer, strlen(answer)) && (text.size() == strlen(answer) || !strcmp(answer, "Cancel") ||
+                                                                 !strcmp(answer, "Yes") || text[strlen(answer)] == ' '))
+            return false;
+    return true;
+}
+
+// What the dialog's fields hold, control by control: the texts typed, the boxes checked, the
+// rows chosen, the sliders' steps.
+inline std::string DialogFields(HWND dialog)
+{
+    std::string out;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        std::string kind = ClassOf(c), value;
+        LONG type = GetWindowLongA(c, GWL_STYLE) & 0x0F;
+        if (!_stricmp(kind.c_str(), "Edit")) value = Caption(c);
+        else if (!_stricmp(kind.c_str(), "Button") && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON && type != BS_GROUPBOX)
+            value = std::to_string(SendMessageA(c, BM_GETCHECK, 0, 0));
+        else if (!_stricmp(kind.c_str(), "ComboBox")) value = std::to_string(SendMessageA(c, CB_GETCURSEL, 0, 0)) + " " + Caption(c);
+        else if (!_stricmp(kind.c_str(), "ListBox")) value = std::to_string(SendMessageA(c, LB_GETCURSEL, 0, 0));
+        else if (!_stricmp(kind.c_str(), "msctls_trackbar32")) value = std::to_string(SendMessageA(c, TBM_GETPOS, 0, 0));
+        else continue;
+        out += std::to_string(GetDlgCtrlID(c)) + "=" + value + "\n";
+    }
+    return out;
+}
+
+struct ShownList {
+    std::set<HWND> Found;
+};
+
+inline BOOL CALLBACK TakeShown(HWND window, LPARAM lParam)
+{
+    if (IsWindowVisible(window) && ClassOf(window).compare(0, 8, "tooltips") != 0) ((ShownList*)lParam)->Found.insert(window);
+    return TRUE;
+}
+
+inline std::set<HWND> ShownThreadWindows()
+{
+    ShownList list;
+    EnumThreadWindows(GetCurrentThreadId(), TakeShown, (LPARAM)&list);
+    return list.Found;
+}
+
+// What the dialog's lists hold: a button that changes their rows acts on what they list (adds,
+// removes, moves), which no preset does.
+inline std::string ListRows(HWND dialog)
+{
+    std::string out;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        bool combo = !_stricmp(ClassOf(c).c_str(), "ComboBox");
+        if (!combo && _stricmp(ClassOf(c).c_str(), "ListBox")) continue;
+        int count = (int)SendMessageA(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            char row[300] = "";
+            if (SendMessageA(c, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0) < (LRESULT)sizeof row)
+                SendMessageA(c, combo ? CB_GETLBTEXT : LB_GETTEXT, i, (LPARAM)row);
+            out += std::string(row) + "\n";
+        }
+    }
+    return out;
+}
+
+// A press of a button that may be a preset, until the dialog shows what it did: the dialog,
+// its fields and the thread's shown windows before the press.
+struct PresetPress {
+    HWND Dialog = nullptr;
+    std::string Key, Fields, Rows;
+    std::set<HWND> Windows;
+    DWORD At = 0;
+};
+inline PresetPress Preset;
+// What the press turned out to be, for the report of the row.
+inline std::string PresetVerdict;
+// Once a press proved no preset, every box of the item is answered by Cancel: what the button
+// opened, then its dialog.
+inline int CancelTheRest = 0;
+
+inline void PressPreset(HWND dialog, HWND button)
+{
+    Preset.Dialog = dialog;
+    Preset.Key = PresetKey(dialog, button);
+    Preset.Fields = DialogFields(dialog);
+    Preset.Rows = ListRows(dialog);
+    Preset.Windows = ShownThreadWindows();
+    Preset.At = GetTickCount();
+    PresetVerdict = "no preset: its dialog never showed what it did";
+    Press(dialog, button);
+}
+
+// Judges the pressed button by the dialog it left: a preset when the dialog is still open,
+// nothing else came up and its fields changed; then its default answer is given. 1 when the
+// dialog is to be left alone this tick.
+inline int JudgePreset(HWND dialog)
+{
+    if (!Preset.Dialog) return 0;
+    if (!IsWindow(Preset.Dialog)) {
+        PresetVerdict = "no preset: it closed its dialog";
+        FoundNoPreset.insert(Preset.Key);
+        Preset.Dialog = nullptr;
+        return 0;
+    }
+    if (dialog != Preset.Dialog) {
+        PresetVerdict = "no preset: it opened \"" + Caption(dialog) + "\"";
+        FoundNoPreset.insert(Preset.Key);
+        CancelTheRest = 1;
+        return 0;
+    }
+    if (GetTickCount() - Preset.At < 150) return 1;
+    std::string opened;
+    for (HWND w : ShownThreadWindows())
+        if (!Preset.Windows.count(w) && w != dialog) opened = ClassOf(w) + " \"" + Caption(w) + "\"";
+    Preset.Dialog = nullptr;
+    if (!opened.empty()) PresetVerdict = "no preset: it opened the window " + opened, CancelTheRest = 1;
+    else if (ListRows(dialog) != Preset.Rows) PresetVerdict = "no preset: it changed the rows of a list", CancelTheRest = 1;
+    else if (DialogFields(dialog) == Preset.Fields) PresetVerdict = "no preset: it changed none of the dialog's fields", CancelTheRest = 1;
+    if (CancelTheRest) {
+        // Its dialog is answered from the first step, by its Cancel.
+        FoundNoPreset.insert(Preset.Key);
+        Answers.Tries[dialog] = {0, 0};
+        return 0;
+    }
+    PresetVerdict = "a preset";
+    HWND button = DefaultButton(dialog);
+    if (button) Press(dialog, button);
+    Answers.Tries[dialog] = {1, GetTickCount()};
+    return 1;
+}
+
 // Before a default answer, every field of the program's own dialog is given another value, as
 // a user changes what a dialog shows before pressing OK: what a dialog does with a change shows
-// only then. The focus then moves on to the default button. The controls come from the dialog.
-inline void TypeOver(HWND dialog)
+// only then. The focus then moves on to the default button. The controls come from the dialog;
+// its presets are fields too, each pressed only alone (pressed beside the others, the last
+// one pressed would undo what was typed). 1 when a preset was pressed: the default answer waits
+// until the dialog shows what it did.
+inline int TypeOver(HWND dialog)
 {
     // A dialog disabled under another's modal loop takes no typing from a user: changing its
     // fields then would land at a moment no user could choose (during the other's work).
-    if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return;
+    if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return 0;
+    if (TypeOnly < 0) NotPresets.insert(FoundNoPreset.begin(), FoundNoPreset.end());
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
     int changed = 0, field = 0;
+    HWND preset = nullptr;
     for (HWND c : controls.Found) {
-        if (!IsWindow(c) || !IsWindow(dialog) || !ChangeControl(dialog, c, 0)) continue;
-        if (TypeOnly < 0 || TypeOnly == field) {
-            if (TypeOnly >= 0) TypedAlone = ClassOf(c) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" + Plain(Caption(c).c_str()) + "\"";
-            changed += ChangeControl(dialog, c, 1);
-        }
+        if (!IsWindow(c) || !IsWindow(dialog)) continue;
+        bool maybePreset = MaybePreset(dialog, c);
+        if (!maybePreset && !ChangeControl(dialog, c, 0)) continue;
+        if (TypeOnly == field) TypedAlone = ClassOf(c) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" + Plain(Caption(c).c_str()) + "\"";
+        if (maybePreset && TypeOnly < 0) PresetFields.insert(field);
+        if (maybePreset && TypeOnly == field) preset = c;
+        else if (!maybePreset && (TypeOnly < 0 || TypeOnly == field)) changed += ChangeControl(dialog, c, 1);
         field++;
     }
     TypedFields = std::max(TypedFields, field);
+    if (preset) {
+        PressPreset(dialog, preset);
+        return 1;
+    }
     HWND button = IsWindow(dialog) ? DefaultButton(dialog) : nullptr;
     if (changed && button) SetFocus(button);
+    return 0;
 }
 
 // One step of answering the dialog: the pass's answer first, then Cancel, No, Escape, the
@@ -286,11 +455,13 @@ inline void TypeOver(HWND dialog)
 // noted.
 inline void AnswerDialog(HWND dialog)
 {
+    if (JudgePreset(dialog)) return;
+    int pass = CancelTheRest ? (int)PASS_CANCEL : Answers.Pass;
     auto& tries = Answers.Tries[dialog];
     DWORD now = GetTickCount();
     // A default that leaves its dialog open (a file dialog with no name) is followed soon by
     // Cancel; every later step gives the dialog longer to close.
-    DWORD wait = Answers.Pass == PASS_DEFAULT && tries.first == 1 ? 250 : 700;
+    DWORD wait = pass == PASS_DEFAULT && tries.first == 1 ? 250 : 700;
     if (tries.first > 0 && now - tries.second < wait) return;
     int step = tries.first++;
     tries.second = now;
@@ -302,11 +473,11 @@ inline void AnswerDialog(HWND dialog)
             Answers.Proposed = ImageChoiceIndex, Answers.ProposedFor = ImageChoicePurpose,
             Answers.ProposedImage = ImageChoiceIndex >= 0 && ImageChoiceIndex < ImageCount ? ImageList[ImageChoiceIndex] : nullptr;
         if (Answers.Meanwhile && Answers.Meanwhile(dialog)) Answers.MeanwhileActed = 1;
-        if (Answers.Pass == PASS_DEFAULT) TypeOver(dialog);
+        if (pass == PASS_DEFAULT && TypeOver(dialog)) return;
     }
     static const char* const cancel[] = {"Cancel", nullptr};
     static const char* const no[] = {"No", nullptr};
-    if (Answers.Pass == PASS_DEFAULT) {
+    if (pass == PASS_DEFAULT) {
         if (step == 0) {
             HWND button = DefaultButton(dialog);
             if (button) {
@@ -358,6 +529,7 @@ inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR, DWORD)
         ~Done() { ticking = 0; }
     } done;
     if (Answers.During) Answers.During();
+    if (Preset.Dialog && !IsWindow(Preset.Dialog)) JudgePreset(nullptr);
     HWND menu = FindWindowA("#32768", nullptr);
     if (menu && IsWindowVisible(menu)) EndMenu();
     std::vector<HWND> dialogs = ThreadDialogs();
@@ -396,6 +568,8 @@ inline void ArmAnswers(int pass)
     Answers.During = nullptr;
     Answers.Baseline.clear();
     for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
+    Preset = {};
+    CancelTheRest = 0;
     if (!Answers.Timer) Answers.Timer = SetTimer(nullptr, 0, 25, AnswerTick);
 }
 

@@ -277,21 +277,37 @@ struct DeclaredRow {
 const DeclaredRow Declared[] = {
     // item                                  entries
     {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of *"},
-    {"TimeLine > *",                         "time line: *"},
+    // The TimeLine menu adds no level, cell or trend to a time line in use. The sequence
+    // controls change its frame count and range (its record holds a row of cells per frame),
+    // which the exposure sheet and the trends (kept in the operations' settings) follow; the
+    // first showing of a time line never used makes it, its first level running the current
+    // operation; Generate works on the pictures and ends with the time line as it was; the rest
+    // are flags, settings and the window.
+    {"TimeLine > Show TimeLine*",            "time line: record"},
     {"TimeLine > Generate",                  "picture *: undo levels|view of *"},
-    {"TimeLine > Sequence controls*",        "time line: *|exposure sheet: *"},
-    {"key * (KeySequenceControls)",          "time line: *|exposure sheet: *"},
+    {"TimeLine > Sequence controls*",        "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
+    {"key * (KeySequenceControls)",          "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"key 0x0D (KeyEnter)",                  "time line: *|operation *: settings"},
-    {"Time Line > *",                        "time line: *|operation *: settings"},
-    {"Time Line > Generate *",               "picture *: undo levels|view of *"},
+    // The time line's bottom bar: Load replaces the time line (its question's Yes saves it
+    // first), Erase empties it, which counts as a change to save; Save marks it saved; Generate
+    // works on the pictures with the settings its cells hold; Sizing sets the size of the cells,
+    // a setting; Setup is the sequence controls.
+    {"Time Line > Load *",                   "time line: *|operation *: settings"},
+    {"Time Line > Save *",                   "time line: changed"},
+    {"Time Line > button 6408",              "time line: record|time line: changed"},
+    {"Time Line > Generate *",               "picture *: undo levels|view of *|operation *: settings"},
+    {"Time Line > Setup *",                  "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"Trend > *",                            "time line: *|operation *: settings"},
     {"Exposure Sheet > *",                   "exposure sheet: *|time line: frames"},
     {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
     {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
     {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
     {"Status Bar > * during TimeLine > Generate", "picture *: undo levels|view of *|time line: changed"},
-    {"key * (KeyTimeLine*)",                 "time line: *"},
-    {"key * (KeyClearLevelTrack)",           "time line: *"},
+    // T shows the time line as the menu does; Delete and Ctrl+D take the entry at the cursor or
+    // the level's track away, a change to save.
+    {"key * (KeyTimeLineOpen)",              "time line: record"},
+    {"key * (KeyTimeLineRemove)",            "time line: record|time line: changed"},
+    {"key * (KeyClearLevelTrack)",           "time line: record|time line: changed"},
     {"key * (KeyFunctionScript)",            "{active}: undo levels|operation *: settings|area: *"},
     {"key * (KeyExecute)",                   "{active}: undo levels|area: *"},
     {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
@@ -305,8 +321,7 @@ const DeclaredRow Declared[] = {
     {"key * (KeyCreateBrush)",               "operation: brush"},
     {"Area > *",                             "area tools: *"},
     {"Op Caddy > *",                         "{active}: undo levels|operation *: settings"},
-    {"Exposure Sheet > Frames *",            "time line: *"},
-    {"Time Line > Setup *",                  "exposure sheet: *"},
+    {"Exposure Sheet > Frames *",            "time line: frames|time line: record|operation *: settings"},
     {"View menu > Maximize",                 "window mainClass: caption"},
     // The tool windows' own doors: each shows or closes its window.
     {"Area > Show Area Toolbox",             "window areaClass: *"},

@@ -7,9 +7,16 @@ namespace sweep {
 
 inline void SweepProgramTest::Fail(const SweepItem& item, int pass, const std::string& what)
 {
-    if (Trace()) fprintf(Trace(), "  FINDING %s\n", what.c_str());
+    // A press that proved no preset was another door than the item's fields: what it changed
+    // is kept in the trace, not judged as the item's; the program ended, hung or a box left
+    // open is judged all the same.
+    bool noPreset = pass == PASS_DEFAULT && TypeOnly >= 0 && PresetVerdict.compare(0, 9, "no preset") == 0;
+    for (const char* grave : {"the program ended", "did not come back", "stayed open", "did not close"})
+        if (what.find(grave) != std::string::npos) noPreset = false;
+    if (Trace()) fprintf(Trace(), "  FINDING%s %s\n", noPreset ? " (of a press that was no preset, not judged)" : "", what.c_str());
+    if (noPreset) return;
     std::string as = pass == PASS_CANCEL ? "Cancel" : pass == PASS_CHANGED ? "changed picture, area drawn" : "default";
-    if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + " changed";
+    if (pass == PASS_DEFAULT && TypeOnly >= 0) as += ", only " + TypedAlone + (PresetVerdict.empty() ? " changed" : " pressed, " + PresetVerdict);
     ADD_FAILURE() << "[" << as << "] " << item.Name << ": " << what;
 }
 
@@ -204,7 +211,8 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
     std::string area = AreaState();
     AreaOptions options = TakeAreaOptions();
     Running = item.Name;
-    if (TypeOnly < 0) TypedFields = 0;
+    if (TypeOnly < 0) TypedFields = 0, PresetFields.clear();
+    PresetVerdict.clear();
     DWORD started = GetTickCount();
     ArmAnswers(pass);
     bool ran = Run(item, pass);
@@ -298,8 +306,9 @@ inline int SweepProgramTest::SweepOne(const SweepItem& item, int pass)
         CheckWholePictureRun(item, pass);
     if (Trace() && Answers.MeanwhileActed) fprintf(Trace(), "  another picture was clicked while a question was open\n");
     if (Trace())
-        fprintf(Trace(), "%s [%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
-                pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D", (unsigned long)ranFor,
+        fprintf(Trace(), "%s [%s%s] %lu ms, %lu ms with the checks%s\n", item.Name.c_str(),
+                pass == PASS_CANCEL ? "C" : pass == PASS_CHANGED ? "A" : "D",
+                TypeOnly < 0 ? "" : (", only " + TypedAlone + (PresetVerdict.empty() ? "" : " pressed, " + PresetVerdict)).c_str(), (unsigned long)ranFor,
                 (unsigned long)(GetTickCount() - started), Answers.Seen.empty() ? "" : (" boxes: " + Join(Answers.Seen)).c_str());
     CheckItemMemory(item, pass, bytesBefore);
     if (Trace()) fprintf(Trace(), "  bytes %llu KB\n", (unsigned long long)(HeldBytes() >> 10));
