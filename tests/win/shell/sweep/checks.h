@@ -377,7 +377,12 @@ inline std::string SweepProgramTest::MayOf(const SweepItem& item) const
     const ItemRule* rule = RuleOf(item);
     for (const SetsEntries& e : SetsMay)
         if (rule && (rule->Sets & e.Sets)) may += std::string("|") + e.Entries;
-    if (IsOperationItem(item)) may += std::string("|") + OperationMay;
+    if (IsOperationItem(item)) {
+        std::string own = OperationMay;
+        const std::string token = "{own operation}";
+        own.replace(own.find(token), token.size(), std::to_string(item.Id));
+        may += "|" + own;
+    }
     // A command given during a save is declared by its own name, and the save by its own.
     std::string name = item.Name;
     if (item.DuringSave) {
