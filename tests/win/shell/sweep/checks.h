@@ -463,6 +463,17 @@ inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
     Repairs.clear();
 }
 
+// The window an item is given in, as the record names it: a tool window's, the image
+// manager's, or the frame's (the op bar and the status bar); empty for the menus and keys.
+inline std::string GivenIn(const SweepItem& item)
+{
+    HWND window = nullptr;
+    if (item.Kind == TOOL_BUTTON && item.Context >= 0 && item.Context < TOOL_WINDOW_COUNT) window = (HWND)ToolWindows[item.Context].Window();
+    if (item.Kind == MANAGER_ITEM && ImageManagerLive.Open) window = FrameOf(&ImageManagerLive);
+    if (item.Kind == STATUS_ITEM) window = FrameWindow;
+    return window ? WindowKey(window) : "";
+}
+
 // Every entry of the record that the item changed and does not declare fails, named; a picture
 // whose fields or pixels changed as declared raised its change count, unless Undo or Redo
 // took its levels.
@@ -502,6 +513,17 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
         // A picture that came is shown in the view made active; a setting that follows the
         // user (a folder, a recent file, a window's place) follows them.
         if (c.Key == "view: active" && !owners.count(c.Now)) continue;
+        // The keyboard follows a window the item opened, the window it was given in (a click
+        // there takes it), or the view it leaves active (the frame where it leaves none); a
+        // control of the same window may take it from another.
+        if (c.Key == "keyboard: with") {
+            std::string holder = c.Now.substr(0, c.Now.find(", in a "));
+            auto shown = now.find("view: active");
+            if (holder == "none" || !owners.count(holder) || holder == c.Was.substr(0, c.Was.find(", in a ")) ||
+                holder == GivenIn(item) || (shown != now.end() && holder == "view of " + shown->second) ||
+                (shown != now.end() && shown->second == "none" && FrameWindow && holder == WindowKey(FrameWindow)))
+                continue;
+        }
         if (c.Key.compare(0, 8, "setting ") == 0 && (c.Now.find(":\\") != std::string::npos) &&
             (c.Was.empty() || c.Was.find(":\\") != std::string::npos))
             continue;

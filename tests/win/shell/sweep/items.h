@@ -246,10 +246,10 @@ const SetsEntries SetsMay[] = {
 };
 
 // What every item may change: the active picture but for its undo levels ("{active picture}";
-// its count is judged), where the keyboard is (the checks of the keyboard judge it), and what a
-// command opens, which the sweep closes: a new window, a new picture.
+// its count is judged), and what a command opens, which the sweep closes: a new window, a new
+// picture. The keyboard may go only to a window that came or to the view then active.
 const char* const EveryItemMay =
-    "{active picture}|keyboard: with|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*|"
+    "{active picture}|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*|"
     "view: active family";
 // The fields of a picture's record that its file does not hold (its name in the program, the
 // picture it came from, its locks and place in a film, what the last save wrote): they change

@@ -262,6 +262,21 @@ inline BOOL CALLBACK PutTopWindow(HWND w, LPARAM lParam)
     return TRUE;
 }
 
+// The window that has the keyboard, by what holds it: a view by its picture, else the
+// top-level window or tool window it is in, and the control's class where a control has it.
+inline std::string KeyboardHolder(HWND focus)
+{
+    if (!focus) return "none";
+    HWND holder = focus;
+    for (HWND w = focus; w; w = GetParent(w)) {
+        int32_t view = ViewIndexFromWindow((HostWindow)w);
+        if (view >= 0) return "view of " + PictureKey(ViewTable[view].Image);
+        holder = w;
+        if (GetParent(w) == MdiClientWindow || !(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return WindowKey(holder) + (holder == focus ? "" : ", in a " + ClassOf(focus));
+}
+
 inline void PutWindows(Snapshot* s)
 {
     EnumThreadWindows(GetCurrentThreadId(), PutTopWindow, (LPARAM)s);
@@ -290,7 +305,7 @@ inline void PutWindows(Snapshot* s)
         if (l) family += "|" + PictureKey(l);
     (*s)["view: active family"] = family;
     HWND focus = GetFocus(), capture = GetCapture();
-    (*s)["keyboard: with"] = focus ? WindowKey(focus) : "none";
+    (*s)["keyboard: with"] = KeyboardHolder(focus);
     (*s)["mouse: captured by"] = capture ? WindowKey(capture) : "none";
     (*s)["frame: enabled"] = FrameWindow && IsWindowEnabled(FrameWindow) ? "yes" : "no";
 }
