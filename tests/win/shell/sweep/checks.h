@@ -643,7 +643,7 @@ inline void SweepProgramTest::CheckSavedFiles(const SweepItem& item, int pass, c
 }
 
 // The private bytes after the item, less the freed blocks the memory manager keeps for reuse,
-// are no more than 4 MB above the part's settled level (the most seen after any item before it).
+// are no more than 4 MB above the part's settled level (the most seen at its start or after any item before it).
 inline void SweepProgramTest::CheckItemMemory(const SweepItem& item, int pass, uint64_t before)
 {
     const uint64_t bound = 4ull << 20;
