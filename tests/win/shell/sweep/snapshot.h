@@ -123,14 +123,18 @@ inline void PutPictures(Snapshot* s)
         if (!image->IsMaster) (*s)[owner + ": pixels"] = Digest(programrun::Pixels(image));
         else (*s)[owner + ": composite"] = Digest(ShownComposite(image));
     }
-    // The undo levels, newest first: whose, whether taken back, what they give back.
-    std::string levels;
+    // The undo levels, newest first: whose, whether taken back, what they give back (the
+    // pixels, and the record's fields: where they go back, the information they restore).
     for (int32_t slot = 0; UndoStack && slot < UndoStackSlots && UndoStack[slot]; slot++) {
         ImageRecord* level = UndoStack[slot];
         std::string owner = PictureKey(level->Origin);
+        Snapshot fields;
+        PutRecord(&fields, "", ImageRecordFields, level);
+        std::string record;
+        for (const auto& f : fields) record += f.first + "=" + f.second + "\n";
         std::string& line = (*s)[owner + ": undo levels"];
         line += (line.empty() ? "" : ", ") + std::string(level->Undone ? "undone " : "") + std::to_string(level->Width) + "x" +
-                std::to_string(level->Height) + " " + Digest(programrun::Pixels(level));
+                std::to_string(level->Height) + " " + Digest(programrun::Pixels(level)) + " record " + Digest(record).substr(0, 8);
     }
 }
 
