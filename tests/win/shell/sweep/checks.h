@@ -429,7 +429,7 @@ inline std::string SweepProgramTest::ExpandMay(const std::string& may, const std
         }
         for (std::string& e : expanded) {
             e = replace(e, "{active file}", activeKey.compare(0, 8, "picture ") == 0 ? "file " + activeKey.substr(8) : "(none)");
-            e = replace(e, "{new window}", came ? "window *|view of *" : "(none)");
+            e = replace(e, "{new window}", came ? "window *|view of *|alpha view of *" : "(none)");
             e = replace(e, "{new picture}", came ? "picture *" : "(none)");
             out += (out.empty() ? "" : "|") + e;
         }

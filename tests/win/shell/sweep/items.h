@@ -326,6 +326,8 @@ const DeclaredRow Declared[] = {
     {"Display > Show Toolbar Text",          "window *: place"},
     {"Display > Size Windows*",              "window *: place"},
     {"View menu of a.png > Close",           "picture a.png*|view of picture a.png*"},
+    // Display Alpha View chooses which views show the alpha channel.
+    {"Window > Display Alpha View*",         "view of *|alpha view of *"},
     // The project's doors save or let go the changed pictures they ask about (each judged by
     // what its file then holds).
     {"File > Close Project",                 "picture *|view of *|view: active*|area: picture|operation: source|operation: brush"},

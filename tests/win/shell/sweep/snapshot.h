@@ -289,11 +289,12 @@ inline void PutWindows(Snapshot* s)
         if (ClassOf(child) != "viewClass") PutTopWindow(child, (LPARAM)s);
     for (int32_t v = 0; v < ViewCount; v++) {
         HWND w = (HWND)ViewTable[v].Window;
-        std::string key = "view of " + PictureKey(ViewTable[v].Image);
-        while (s->count(key + ": zoom")) key += "'";
-        const ViewEntry& e = ViewTable[v];
-        (*s)[key + ": zoom"] = std::to_string(e.Zoomed) + " " + std::to_string(e.X0) + "," + std::to_string(e.Y0) + " " +
-                               std::to_string(e.X1) + "," + std::to_string(e.Y1);
+        // A view by its picture and what of it it shows; then its entry's fields (the zoom,
+        // the rectangle shown), the picture aside, which its name gives.
+        std::string key = std::string(ViewTable[v].ViewKind ? "alpha " : "") + "view of " + PictureKey(ViewTable[v].Image);
+        while (s->count(key + ": shown")) key += "'";
+        PutRecord(s, key, ViewEntryFields, &ViewTable[v]);
+        s->erase(key + ": Image");
         (*s)[key + ": shown"] = IsWindowVisible(w) ? (IsIconic(w) ? "minimised" : IsZoomed(w) ? "maximised" : "yes") : "no";
     }
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
