@@ -8,6 +8,9 @@
 #include "core/memory.h"
 #include "display/imagelist.h"
 
+static const RecordField ViewEntryRows[] = {VIEW_ENTRY_FIELDS(RECORD_ROW, ViewEntry)};
+const RecordFieldTable ViewEntryFields = RECORD_TABLE(ViewEntry, ViewEntryRows);
+
 ViewEntry* ViewTable;
 int32_t ViewCount;
 int32_t ViewCapacity;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/image.h"
+
 struct ImageRecord;
 struct HWND__;
 struct HBITMAP__;
@@ -24,17 +26,25 @@ struct ViewPlacement {
     int32_t Widened[4];
 };
 
+// The fields in their fixed order, each with the kind its value reads as (what the next
+// render makes again is no value of its own).
+#define VIEW_ENTRY_FIELDS(X, R) \
+    X(R, RecordAddress, HostWindow, Window, )                                                        \
+    X(R, RecordImageLink, ImageRecord*, Image, )   /* shown, never owned; null while set up or torn down */ \
+    X(R, RecordRedraw, uint16_t, NeedsRender, )    /* next paint renders again */                    \
+    X(R, RecordU16, uint16_t, Zoomed, )            /* 0 fitted, 1 zoomed in, 2 zoomed out */         \
+    X(R, RecordRedraw, uint16_t, ViewRenderState, ) /* 0 idle, 1 rendering, 9 resized while rendering */ \
+    X(R, RecordAddress, HostBitmap, Bitmap, )      /* screen copy of the last render, owned */       \
+    X(R, RecordI32, int32_t, X0, )                 /* visible rectangle in image coordinates, */     \
+    X(R, RecordI32, int32_t, Y0, )                 /* inclusive */                                   \
+    X(R, RecordI32, int32_t, X1, )                                                                   \
+    X(R, RecordI32, int32_t, Y1, )                                                                   \
+    X(R, RecordU16, uint16_t, ViewKind, )          /* 0 image view, 1 alpha view */                  \
+    X(R, RecordRedraw, ViewPlacement, Placed, )    /* where the last fitted render put the picture */
 struct ViewEntry {
-    HostWindow Window;
-    ImageRecord* Image;       // shown, never owned; null while the view is set up or torn down
-    uint16_t NeedsRender;     // next paint renders again
-    uint16_t Zoomed;          // 0 fitted, 1 zoomed in, 2 zoomed out
-    uint16_t ViewRenderState; // 0 idle, 1 rendering, 9 resized while rendering
-    HostBitmap Bitmap;        // screen copy of the last render, owned by the entry
-    int32_t X0, Y0, X1, Y1;   // visible rectangle in image coordinates, inclusive
-    uint16_t ViewKind;        // 0 image view, 1 alpha view
-    ViewPlacement Placed;     // where the last fitted render put the picture
+    VIEW_ENTRY_FIELDS(RECORD_MEMBER, ViewEntry)
 };
+extern const RecordFieldTable ViewEntryFields;
 
 enum { VIEW_TABLE_START = 20 };   // capacity of the view table and the image list at start-up
 

@@ -384,7 +384,12 @@ inline std::string SweepProgramTest::MayOf(const SweepItem& item) const
     const ItemRule* rule = RuleOf(item);
     for (const SetsEntries& e : SetsMay)
         if (rule && (rule->Sets & e.Sets)) may += std::string("|") + e.Entries;
-    if (IsOperationItem(item)) may += std::string("|") + OperationMay;
+    if (IsOperationItem(item)) {
+        std::string own = OperationMay;
+        const std::string token = "{own operation}";
+        own.replace(own.find(token), token.size(), std::to_string(item.Id));
+        may += "|" + own;
+    }
     // A command given during a save is declared by its own name, and the save by its own.
     std::string name = item.Name;
     if (item.DuringSave) {
@@ -431,7 +436,7 @@ inline std::string SweepProgramTest::ExpandMay(const std::string& may, const std
         }
         for (std::string& e : expanded) {
             e = replace(e, "{active file}", activeKey.compare(0, 8, "picture ") == 0 ? "file " + activeKey.substr(8) : "(none)");
-            e = replace(e, "{new window}", came ? "window *|view of *" : "(none)");
+            e = replace(e, "{new window}", came ? "window *|view of *|alpha view of *" : "(none)");
             e = replace(e, "{new picture}", came ? "picture *" : "(none)");
             out += (out.empty() ? "" : "|") + e;
         }
@@ -463,6 +468,17 @@ inline void SweepProgramTest::CheckRepairs(const SweepItem& item, int pass)
         if ((r.What != PartStateMadeAgain || JudgedChanged.count(r.Entry)) && !Matches(r.Entry, ExpandMay(JudgedMay, JudgedActive, r.Entry, false)))
             Fail(item, pass, "left " + r.Entry + " for the sweep to put back (" + r.What + "), which the item does not declare");
     Repairs.clear();
+}
+
+// The window an item is given in, as the record names it: a tool window's, the image
+// manager's, or the frame's (the op bar and the status bar); empty for the menus and keys.
+inline std::string GivenIn(const SweepItem& item)
+{
+    HWND window = nullptr;
+    if (item.Kind == TOOL_BUTTON && item.Context >= 0 && item.Context < TOOL_WINDOW_COUNT) window = (HWND)ToolWindows[item.Context].Window();
+    if (item.Kind == MANAGER_ITEM && ImageManagerLive.Open) window = FrameOf(&ImageManagerLive);
+    if (item.Kind == STATUS_ITEM) window = FrameWindow;
+    return window ? WindowKey(window) : "";
 }
 
 // Every entry of the record that the item changed and does not declare fails, named; a picture
@@ -504,6 +520,17 @@ inline void SweepProgramTest::CheckSnapshot(const SweepItem& item, int pass, boo
         // A picture that came is shown in the view made active; a setting that follows the
         // user (a folder, a recent file, a window's place) follows them.
         if (c.Key == "view: active" && !owners.count(c.Now)) continue;
+        // The keyboard follows a window the item opened, the window it was given in (a click
+        // there takes it), or the view it leaves active (the frame where it leaves none); a
+        // control of the same window may take it from another.
+        if (c.Key == "keyboard: with") {
+            std::string holder = c.Now.substr(0, c.Now.find(", in a "));
+            auto shown = now.find("view: active");
+            if (holder == "none" || !owners.count(holder) || holder == c.Was.substr(0, c.Was.find(", in a ")) ||
+                holder == GivenIn(item) || (shown != now.end() && holder == "view of " + shown->second) ||
+                (shown != now.end() && shown->second == "none" && FrameWindow && holder == WindowKey(FrameWindow)))
+                continue;
+        }
         if (c.Key.compare(0, 8, "setting ") == 0 && (c.Now.find(":\\") != std::string::npos) &&
             (c.Was.empty() || c.Was.find(":\\") != std::string::npos))
             continue;
@@ -623,7 +650,7 @@ inline void SweepProgramTest::CheckSavedFiles(const SweepItem& item, int pass, c
 }
 
 // The private bytes after the item, less the freed blocks the memory manager keeps for reuse,
-// are no more than 4 MB above the part's settled level (the most seen after any item before it).
+// are no more than 4 MB above the part's settled level (the most seen at its start or after any item before it).
 inline void SweepProgramTest::CheckItemMemory(const SweepItem& item, int pass, uint64_t before)
 {
     const uint64_t bound = 4ull << 20;

@@ -187,7 +187,7 @@ protected:
     int16_t BaseMethod = 0, BaseAreaTool = 0;
     AreaOptions BaseOptions = {};
     std::vector<std::pair<std::string, uint64_t>> Memory;   // the private bytes after each item, by item
-    uint64_t Settled = 0;   // the part's settled private bytes: the most seen after an item so far
+    uint64_t Settled = 0;   // the part's settled private bytes: the most seen at its start or after an item so far
     std::map<std::string, int> Runs;   // how often each item ran in the part
     std::string JudgedMay, JudgedActive;   // what the item last judged declared, and its active picture
     std::set<std::string> JudgedChanged;   // the entries the item changed

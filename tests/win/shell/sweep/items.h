@@ -248,10 +248,10 @@ const SetsEntries SetsMay[] = {
 };
 
 // What every item may change: the active picture but for its undo levels ("{active picture}";
-// its count is judged), where the keyboard is (the checks of the keyboard judge it), and what a
-// command opens, which the sweep closes: a new window, a new picture.
+// its count is judged), and what a command opens, which the sweep closes: a new window, a new
+// picture. The keyboard may go only to a window that came or to the view then active.
 const char* const EveryItemMay =
-    "{active picture}|keyboard: with|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*|"
+    "{active picture}|{new window}|{new picture}|setting */Pos*|setting */LastDir*|setting */LastFile*|"
     "view: active family";
 // The fields of a picture's record that its file does not hold (its name in the program, the
 // picture it came from, its locks and place in a film, what the last save wrote): they change
@@ -263,8 +263,10 @@ const char* const NotInTheFile = "Name|Origin|OriginX|OriginY|LockCount|Undone|A
 // file of a picture is judged by what it holds), the settings its dialog keeps, the active
 // picture saved (its undo levels among them).
 const char* const DefaultAnswerMay = "file *|setting *|{active}: *";
-// An operation changes the active picture and its undo levels, and keeps its own settings.
-const char* const OperationMay = "{active}: *|operation *: settings|operation: current|setting *";
+// An operation changes the active picture and its undo levels, and keeps its own settings
+// ("{own operation}": the operation the item chooses), not another's; its result goes into
+// the film as the film's update mode says (every frame moves on when it scrolls).
+const char* const OperationMay = "{active}: *|operation {own operation}: settings|operation: current|setting *|film: *";
 
 // The entries items may change besides their rules' kinds of change, by the item's name as a
 // report gives it ('*' any text): what the windows, menus and keys are for.
@@ -341,6 +343,8 @@ const DeclaredRow Declared[] = {
     {"Display > Show Toolbar Text",          "window *: place"},
     {"Display > Size Windows*",              "window *: place"},
     {"View menu of a.png > Close",           "picture a.png*|view of picture a.png*"},
+    // Display Alpha View chooses which views show the alpha channel.
+    {"Window > Display Alpha View*",         "view of *|alpha view of *"},
     // The project's doors save or let go the changed pictures they ask about (each judged by
     // what its file then holds).
     {"File > Close Project",                 "picture *|view of *|view: active*|area: picture|operation: source|operation: brush"},
@@ -351,6 +355,33 @@ const DeclaredRow Declared[] = {
     {"Layer Control > Attach",               "picture *"},
     {"Image Manager > *",                    "window tv_class*: caption"},
     {"Plug-Ins > Test Shift",                "operation 3731: settings"},
+    {"Image Manager > THUMBMENU > Re-Thumb*", "file *\\*.jpg"},
+    // Operations that share a variable with another (a panel row, the sampled key colour).
+    {"Operations > * > Blue Print",          "operation 3159: settings"},
+    {"Operations > * > Contour",             "operation 3716: settings"},
+    {"Operations > * > Sample",              "operation 3177: settings|operation 3193: settings"},
+    // A run feeds the film by its update mode; the film's size and length are the time line's
+    // and the filmstrip's; a filmstrip closed or its film ejected lets the frames go.
+    {"key * (KeyExecute)",                   "film: *"},
+    {"Operations > Execute Operation*",      "film: *"},
+    {"key * (KeyFunctionScript)",            "film: *"},
+    {"key Shift+F9 (its script)*",           "film: *"},
+    {"Op Caddy > *",                         "film: *"},
+    {"Exposure Sheet > Perform *",           "film: *"},
+    {"Exposure Sheet > Preview *",           "film: *"},
+    {"Exposure Sheet > Run *",               "film: *"},
+    {"Exposure Sheet > Frames *",            "film: *"},
+    {"Time Line > Setup *",                  "film: *"},
+    {"Time Line > Generate *",               "film: *"},
+    {"TimeLine > Generate",                  "film: *"},
+    {"TimeLine > Sequence controls*",        "film: *"},
+    {"key * (KeySequenceControls)",          "film: *"},
+    {"Status Bar > * during TimeLine > Generate", "film: *"},
+    {"Filmstrip > *",                        "film: *"},
+    {"View menu > Quick Ops > Insert to Filmstrip", "film: *"},
+    {"key * (KeyFilmClose)",                 "film: *"},
+    {"key * (KeyEjectFilm)",                 "film: *"},
+    {"Op Bar > button 9723",                 "film: *"},
 };
 // clang-format on
 

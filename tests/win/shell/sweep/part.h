@@ -31,7 +31,13 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
     DWORD started = GetTickCount();
     Memory.clear();
     WarmSystemDialogs();
-    Settled = 0;
+    // The level the part starts at, once the checks' own first use has taken what it keeps
+    // (the record, the run of Negative): the first item is held to it as the others are.
+    TakeSnapshot();
+    NegativeMarks(ViewOfFile(PathC()));
+    PutUndoBack();
+    TakeSnapshot();
+    Settled = HeldBytes();
     Runs.clear();
     // The default answers differ from Cancel only where a box or dialog came up. Every item
     // runs again with a.png active, changed with undo levels, but an operation that did

@@ -1,6 +1,7 @@
 // One record of what a user relies on, made from the program's own records: every picture by
-// its record's fields, its pixels' digest and its undo levels; the area and the area tools'
-// record; the caddy, the time line and the exposure sheet as the program writes them; the brush,
+// its record's fields, its pixels' digest (a layered picture's: the composite its views show)
+// and its undo levels; the area and the area tools' record; the caddy, the time line, the
+// film's frames and the exposure sheet as the program writes them; the brush,
 // the source, the current operation and every operation's settings as a settings file holds
 // them; every row of the settings file; the windows, the keyboard, the mouse and the frame; the
 // test folder's files. Each entry is "owner: field"; two snapshots are compared entry by entry.
@@ -9,12 +10,14 @@
 #include "tests/win/shell/sweep/files.h"
 #include "tests/win/shell/sweep/state.h"
 
+#include "animation/filmstore.h"
 #include "animation/sheet.h"
 #include "animation/timelinefile.h"
 #include "animation/trends.h"
 #include "core/recordfields.h"
 #include "core/safefile.h"
 #include "execution/settingsfile.h"
+#include "layers/composite.h"
 #include "opframework/caddy.h"
 #include "services/areatoolstate.h"
 
@@ -91,6 +94,19 @@ inline void PutRecord(Snapshot* s, const std::string& owner, const RecordFieldTa
     }
 }
 
+// What a master's views show: its own pixels, or where its layers changed since they were last
+// drawn, the composite the next drawing makes of them (made here and the pixels put back).
+inline std::string ShownComposite(ImageRecord* master)
+{
+    std::string kept = programrun::Pixels(master);
+    if (!master->LayersChanged || kept.empty() || ImageLock(master)) return kept;
+    CompositeLayers(master);
+    std::string shown((const char*)master->Pixels, kept.size());
+    memcpy(master->Pixels, kept.data(), kept.size());
+    ImageUnlock(master);
+    return shown;
+}
+
 inline void PutPictures(Snapshot* s)
 {
     for (int32_t i = 0; i < ImageCount; i++) {
@@ -104,17 +120,21 @@ inline void PutPictures(Snapshot* s)
         snprintf(dpi, sizeof dpi, "%.4f x %.4f", (double)image->XResNum / (image->XResDen ? image->XResDen : 1),
                  (double)image->YResNum / (image->YResDen ? image->YResDen : 1));
         (*s)[owner + ": resolution"] = dpi;
-        // A master's own pixels are its layers' composite, made again when a view is drawn.
         if (!image->IsMaster) (*s)[owner + ": pixels"] = Digest(programrun::Pixels(image));
+        else (*s)[owner + ": composite"] = Digest(ShownComposite(image));
     }
-    // The undo levels, newest first: whose, whether taken back, what they give back.
-    std::string levels;
+    // The undo levels, newest first: whose, whether taken back, what they give back (the
+    // pixels, and the record's fields: where they go back, the information they restore).
     for (int32_t slot = 0; UndoStack && slot < UndoStackSlots && UndoStack[slot]; slot++) {
         ImageRecord* level = UndoStack[slot];
         std::string owner = PictureKey(level->Origin);
+        Snapshot fields;
+        PutRecord(&fields, "", ImageRecordFields, level);
+        std::string record;
+        for (const auto& f : fields) record += f.first + "=" + f.second + "\n";
         std::string& line = (*s)[owner + ": undo levels"];
         line += (line.empty() ? "" : ", ") + std::string(level->Undone ? "undone " : "") + std::to_string(level->Width) + "x" +
-                std::to_string(level->Height) + " " + Digest(programrun::Pixels(level));
+                std::to_string(level->Height) + " " + Digest(programrun::Pixels(level)) + " record " + Digest(record).substr(0, 8);
     }
 }
 
@@ -140,6 +160,12 @@ inline void PutAnimation(Snapshot* s)
     (*s)["time line: changed"] = std::to_string(changed);
     (*s)["time line: frames"] = std::to_string(TimeLineModel.FrameCount) + " from " + std::to_string(TimeLineModel.FirstFrame) +
                                 " to " + std::to_string(TimeLineModel.LastFrame) + " at " + std::to_string(TimeLineModel.CurrentFrame);
+    // The film's frames as the filmstrip holds them.
+    for (int32_t f = 0; FilmFrames && f < TimeLineModel.FrameCount; f++) {
+        ImageRecord* frame = FilmFrames[f];
+        (*s)["film: frame " + std::to_string(f)] =
+            frame ? std::to_string(frame->Width) + "x" + std::to_string(frame->Height) + " " + Digest(programrun::Pixels(frame)) : "empty";
+    }
     (*s)["exposure sheet: record"] = Written("sheet.tml", [](const char* path) { return SheetWrite(path); });
     (*s)["exposure sheet: changed"] = std::to_string(sheetChanged);
     TimeLineChanged = changed;
@@ -240,6 +266,21 @@ inline BOOL CALLBACK PutTopWindow(HWND w, LPARAM lParam)
     return TRUE;
 }
 
+// The window that has the keyboard, by what holds it: a view by its picture, else the
+// top-level window or tool window it is in, and the control's class where a control has it.
+inline std::string KeyboardHolder(HWND focus)
+{
+    if (!focus) return "none";
+    HWND holder = focus;
+    for (HWND w = focus; w; w = GetParent(w)) {
+        int32_t view = ViewIndexFromWindow((HostWindow)w);
+        if (view >= 0) return "view of " + PictureKey(ViewTable[view].Image);
+        holder = w;
+        if (GetParent(w) == MdiClientWindow || !(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return WindowKey(holder) + (holder == focus ? "" : ", in a " + ClassOf(focus));
+}
+
 inline void PutWindows(Snapshot* s)
 {
     EnumThreadWindows(GetCurrentThreadId(), PutTopWindow, (LPARAM)s);
@@ -248,11 +289,12 @@ inline void PutWindows(Snapshot* s)
         if (ClassOf(child) != "viewClass") PutTopWindow(child, (LPARAM)s);
     for (int32_t v = 0; v < ViewCount; v++) {
         HWND w = (HWND)ViewTable[v].Window;
-        std::string key = "view of " + PictureKey(ViewTable[v].Image);
-        while (s->count(key + ": zoom")) key += "'";
-        const ViewEntry& e = ViewTable[v];
-        (*s)[key + ": zoom"] = std::to_string(e.Zoomed) + " " + std::to_string(e.X0) + "," + std::to_string(e.Y0) + " " +
-                               std::to_string(e.X1) + "," + std::to_string(e.Y1);
+        // A view by its picture and what of it it shows; then its entry's fields (the zoom,
+        // the rectangle shown), the picture aside, which its name gives.
+        std::string key = std::string(ViewTable[v].ViewKind ? "alpha " : "") + "view of " + PictureKey(ViewTable[v].Image);
+        while (s->count(key + ": shown")) key += "'";
+        PutRecord(s, key, ViewEntryFields, &ViewTable[v]);
+        s->erase(key + ": Image");
         (*s)[key + ": shown"] = IsWindowVisible(w) ? (IsIconic(w) ? "minimised" : IsZoomed(w) ? "maximised" : "yes") : "no";
     }
     int32_t active = ViewIndexFromWindow(ActiveViewWindow);
@@ -268,26 +310,35 @@ inline void PutWindows(Snapshot* s)
         if (l) family += "|" + PictureKey(l);
     (*s)["view: active family"] = family;
     HWND focus = GetFocus(), capture = GetCapture();
-    (*s)["keyboard: with"] = focus ? WindowKey(focus) : "none";
+    (*s)["keyboard: with"] = KeyboardHolder(focus);
     (*s)["mouse: captured by"] = capture ? WindowKey(capture) : "none";
     (*s)["frame: enabled"] = FrameWindow && IsWindowEnabled(FrameWindow) ? "yes" : "no";
 }
 
-// The test folder's files (the log, which every command adds to, and the settings file, whose
-// rows are entries of their own, aside).
-inline void PutFiles(Snapshot* s)
+// The test folder's files, those of its folders too (the log, which every command adds to, the
+// settings file, whose rows are entries of their own, and the snapshot's own folder aside).
+inline void PutFolderFiles(Snapshot* s, const std::string& folder, const std::string& shown)
 {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((ScratchFolder() + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         std::string name = Lower(found.cFileName);
-        if (name == "qvlog.txt" || name == "lumqv.ini") continue;
-        (*s)["file " + name] = Digest(FileBytes(ScratchFolder() + "\\" + found.cFileName)) +
-                               ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? " read-only" : "");
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (name != "." && name != ".." && !(shown.empty() && name == "snapshot"))
+                PutFolderFiles(s, folder + "\\" + found.cFileName, shown + name + "\\");
+            continue;
+        }
+        if (shown.empty() && (name == "qvlog.txt" || name == "lumqv.ini")) continue;
+        (*s)["file " + shown + name] = Digest(FileBytes(folder + "\\" + found.cFileName)) +
+                                       ((found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? " read-only" : "");
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+inline void PutFiles(Snapshot* s)
+{
+    PutFolderFiles(s, ScratchFolder(), "");
 }
 
 inline Snapshot TakeSnapshot()
