@@ -21,6 +21,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/lists.h"
 #include "core/messages.h"
 #include "imagefiles/filesettings.h"
 #include "display/displaysettings.h"
@@ -31,6 +32,9 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "layers/convert.h"
+#include "layers/layerdialog.h"
+#include "layers/layermodes.h"
+#include "services/settings.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "services/progress.h"
@@ -85,6 +89,7 @@ struct Watch {
     NoteSeen CloseNote;
     bool StopPressed = false;
     int32_t StopAt = -1;             // the save's percent at which Stop is clicked; -1 never
+    void (*AtTenth)(void) = nullptr; // what the user does once the save's bar shows 10%
 };
 Watch Seen;
 void (*KeptShow)(const char*, int, int);
@@ -113,6 +118,11 @@ void ShowAndRecord(const char* title, int percent, int field)
     if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
     KeptShow(title, percent, field);
     if (field != 0 && Seen.StopAt >= 0 && !Seen.StopPressed && Saving() && percent >= Seen.StopAt) ClickStop();
+    if (field != 0 && Seen.AtTenth && Saving() && percent >= 10) {
+        void (*act)(void) = Seen.AtTenth;
+        Seen.AtTenth = nullptr;
+        act();
+    }
 }
 
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
@@ -618,6 +628,150 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     programrun::Key(LayerView, VK_LEFT, 0);
     EXPECT_LT(layer->OffsetX, x0) << "Left did not move the layer after the save";
     DeleteFileA(small.c_str());
+}
+
+// The first layer header of a layered file, as its layout is drawn: the file header is 1316
+// bytes, and in the layer header that follows TransferMode is at +288, Flags at +292, the
+// opacity in the low half of +296 and MoreLayers at +284, each big-endian.
+struct ElfFirstLayer {
+    bool Read = false;
+    uint32_t Mode = 0, Flags = 0, Opacity = 0, More = 0;
+};
+ElfFirstLayer ReadFirstLayer(const std::string& path)
+{
+    std::string bytes = Contents(path);
+    ElfFirstLayer out;
+    if (bytes.size() < 1316 + 308) return out;
+    auto word = [&](size_t at) {
+        const uint8_t* b = (const uint8_t*)bytes.data() + at;
+        return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+    };
+    if (word(0) != 0x1BAB00FE || word(1316) != 0x62951413) return out;
+    out.Read = true;
+    out.Mode = word(1316 + 288);
+    out.Flags = word(1316 + 292);
+    out.Opacity = word(1316 + 296) & 0xFFFF;
+    out.More = word(1316 + 284);
+    return out;
+}
+
+// The Layer Control's controls tried once while its own Save writes.
+HWND LayerControl;
+void TryLayerControl(void)
+{
+    if (Tried.Tried || !Saving() || !LayerControl) return;
+    Tried.Tried = true;
+    Door = "Visible";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_VISIBLE, BM_CLICK, 0, 0);
+    Door = "Mode";
+    HWND modes = GetDlgItem(LayerControl, IDC_LAYER_MODE);
+    int row = (int)SendMessageA(modes, CB_GETCURSEL, 0, 0);
+    SendMessageA(modes, CB_SETCURSEL, row + 1, 0);
+    SendMessageA(LayerControl, WM_COMMAND, MAKEWPARAM(IDC_LAYER_MODE, CBN_SELCHANGE), (LPARAM)modes);
+    Door = "Opacity";
+    HWND opacity = GetDlgItem(LayerControl, IDC_LAYER_OPACITY);
+    SetWindowTextA(opacity, "40");
+    SendMessageA(LayerControl, WM_COMMAND, MAKEWPARAM(IDC_LAYER_OPACITY, EN_KILLFOCUS), (LPARAM)opacity);
+    Door = "Right";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_RIGHT, BM_CLICK, 0, 0);
+    Door = "Create";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_CREATE, BM_CLICK, 0, 0);
+    Door = "Save";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_SAVE, BM_CLICK, 0, 0);
+    Door.clear();
+    Tried.WhileSaving = Saving();
+}
+
+// big.bmp made layered by L in its view, then the Layer Control's Save. While its save
+// writes, the Visible box, the next mode, an opacity typed, the Right arrow, Create and Save
+// again are each refused with message 78, the layer is as it was and the dialog shows it so;
+// the file holds what the picture shows and the picture is as saved. Once the save has
+// ended, Visible changes the layer and the picture counts as changed.
+TEST_F(SaveProgressProgramTest, TheLayerControlChangesNothingWhileItsSaveWrites)
+{
+    const std::string target = Folder() + "\\big.elf";
+    DeleteFileA(target.c_str());
+    PreferenceTable[PREF_CONVERT_TO_LAYER].Value = 0;
+    Tried = Doors{};
+    Numbered.clear();
+    LayerControl = nullptr;
+    HostCallbacks kept = Host;
+    Host.RunMessageDialog = RecordNumbered;
+    Host.KeyDown = programrun::FakeKeyDown;
+    struct Shown {
+        bool Visible = false;
+        int32_t Mode = -1;
+        std::string Opacity;
+        int32_t Rows = 0;
+    } shown;
+    ImageRecord* layer = nullptr;
+    uint32_t flags = 0;
+    int32_t mode = 0, opacity = 0, offsetX = 0;
+    bool after = false;
+    Seen.AtTenth = TryLayerControl;
+    ScriptDialogs({DialogStep("",
+                              [&](HWND d) {
+                                  LayerControl = d;
+                                  layer = LayerAtIndex(LayerDialogMaster, 0);
+                                  if (layer) flags = layer->Flags, mode = layer->TransferMode,
+                                             opacity = layer->Opacity, offsetX = layer->OffsetX;
+                                  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_LAYER_SAVE, BN_CLICKED),
+                                               (LPARAM)GetDlgItem(d, IDC_LAYER_SAVE));
+                              },
+                              [](HWND d) { return GetDlgItem(d, IDC_LAYER_LIST) != nullptr; }),
+                   DialogStep("Save Extended Layer Files",
+                              [&](HWND) {
+                                  TypeText(target.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   DialogStep("",
+                              [&](HWND d) {
+                                  shown.Visible = IsDlgButtonChecked(d, IDC_LAYER_VISIBLE) == BST_CHECKED;
+                                  int row = (int)SendDlgItemMessageA(d, IDC_LAYER_MODE, CB_GETCURSEL, 0, 0);
+                                  shown.Mode = row >= 0 ? LayerModeTable[row].Mode : -1;
+                                  char text[40] = "";
+                                  GetDlgItemTextA(d, IDC_LAYER_OPACITY, text, sizeof text);
+                                  shown.Opacity = text;
+                                  shown.Rows = (int32_t)SendDlgItemMessageA(d, IDC_LAYER_LIST, LB_GETCOUNT, 0, 0);
+                                  after = true;
+                                  SendDlgItemMessageA(d, IDC_LAYER_VISIBLE, BM_CLICK, 0, 0);
+                                  PostMessageA(d, WM_COMMAND, IDOK, 0);
+                              },
+                              [&](HWND d) { return d == LayerControl && Tried.Tried && !IsProgressActive(); })});
+    SetForegroundWindow(FrameWindow);
+    programrun::Key((HWND)ViewTable[0].Window, 'L', 0);
+    RunFor(300);
+    Host = kept;
+    Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+    ExpectScriptDone();
+
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "the controls were not tried while the save ran";
+    EXPECT_EQ(Tried.Said, (std::vector<std::string>{"Visible: Message 078", "Mode: Message 078", "Opacity: Message 078",
+                                                    "Right: Message 078", "Create: Message 078", "Save: Message 078"}));
+    // What the dialog showed once the save had ended: the layer as it was.
+    EXPECT_EQ(shown.Visible, (flags & LayerVisible) != 0);
+    EXPECT_EQ(shown.Mode, mode);
+    EXPECT_EQ(shown.Opacity, std::to_string(opacity));
+    EXPECT_EQ(shown.Rows, 1);
+    EXPECT_EQ(layer->TransferMode, mode);
+    EXPECT_EQ(layer->Opacity, opacity);
+    EXPECT_EQ(layer->OffsetX, offsetX);
+    ASSERT_NE(layer->Master, nullptr);
+    EXPECT_EQ(ListCount(layer->Master->Layers), 1);
+    // The file holds the layer the picture shows.
+    ElfFirstLayer file = ReadFirstLayer(target);
+    ASSERT_TRUE(file.Read) << "no layered file at " << target;
+    EXPECT_EQ(file.Mode, (uint32_t)mode);
+    EXPECT_EQ(file.Flags, flags);
+    EXPECT_EQ(file.Opacity, (uint32_t)opacity);
+    EXPECT_EQ(file.More, 0u);
+    // Visible, clicked once the save had ended, is a change.
+    EXPECT_TRUE(after);
+    EXPECT_EQ(layer->Flags, flags ^ LayerVisible);
+    EXPECT_GT(layer->ChangeCount, 0);
+    DeleteFileA(target.c_str());
 }
 
 // A small file system mounted in the pictures' folder and filled up: each writer's save there
