@@ -273,6 +273,43 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     DeleteFileA(quiet.c_str());
 }
 
+// A box opened while a save runs does not hold it: with Exit's message 078 left open, the
+// save's bar goes on to its end beneath the box, and the save's own end does not wait for
+// it either: while the box still shows, the file is the whole picture and the picture is
+// marked saved.
+TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
+{
+    int32_t atOpen = -1, highest = -1;
+    std::string whileOpen;
+    int32_t changesWhileOpen = -1;
+    NoteSeen note;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    ImageList[0]->ChangeCount = 2;
+    SaveAsTyped(Target(), {DialogStep("Note !",
+                                      [&](HWND d) {
+                                          note.Title = DialogText(d, IDC_MSG_TITLE);
+                                          highest = last();
+                                          whileOpen = UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                                                                 "identify -format '%m %w %h' pics/big.png");
+                                          changesWhileOpen = ImageList[0]->ChangeCount;
+                                          PressKey(VK_RETURN);
+                                      },
+                                      [&, waited = UpFor(15000)](HWND d) mutable {
+                                          if (atOpen < 0) atOpen = last();
+                                          return !Saving() || waited(d);
+                                      })});
+    ExpectScriptDone();
+    EXPECT_EQ(note.Title, "Message 078");
+    EXPECT_TRUE(Seen.ExitPressed);
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the save stood still behind the box from " << atOpen << "%";
+    EXPECT_EQ(whileOpen, "PNG 4000 3000") << "the save's end waited for the box";
+    EXPECT_EQ(changesWhileOpen, 0) << "the save's end waited for the box";
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+}
+
 // The "Note !" dialogs of this thread other than the one given.
 std::vector<HWND> OtherNotes(HWND except)
 {
