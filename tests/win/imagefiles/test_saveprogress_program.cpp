@@ -90,6 +90,7 @@ struct Watch {
     bool StopPressed = false;
     int32_t StopAt = -1;             // the save's percent at which Stop is clicked; -1 never
     void (*AtTenth)(void) = nullptr; // what the user does once the save's bar shows 10%
+    bool AnyRun = false;             // ... or the bar of any run
 };
 Watch Seen;
 void (*KeptShow)(const char*, int, int);
@@ -118,7 +119,7 @@ void ShowAndRecord(const char* title, int percent, int field)
     if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
     KeptShow(title, percent, field);
     if (field != 0 && Seen.StopAt >= 0 && !Seen.StopPressed && Saving() && percent >= Seen.StopAt) ClickStop();
-    if (field != 0 && Seen.AtTenth && Saving() && percent >= 10) {
+    if (field != 0 && Seen.AtTenth && (Saving() || (Seen.AnyRun && IsProgressActive())) && percent >= 10) {
         void (*act)(void) = Seen.AtTenth;
         Seen.AtTenth = nullptr;
         act();
@@ -308,6 +309,56 @@ TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
     EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
               "PNG 4000 3000");
     EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+}
+
+// Help > About chosen while Spiral Blur works the big picture: the operation's bar goes on to
+// its end beneath the box, and the operation's end does not wait for it: while the box still
+// shows, the picture is changed. The box is answered after.
+TEST_F(SaveProgressProgramTest, AnOperationGoesOnBeneathABoxOpenedMeanwhile)
+{
+    enum { OP_SPIRAL_BLUR_ID = 3122, MENU_EXECUTE = 124, MENU_ABOUT = 701 };
+    KillTimer(nullptr, Timer);   // the watch presses Exit during saves only, but keeps away
+    Timer = 0;
+    int32_t atOpen = -1, highest = -1, changesWhileOpen = -1;
+    bool endedWhileOpen = false;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    SendMessageA(FrameWindow, WM_COMMAND, OP_SPIRAL_BLUR_ID, 0);
+    RunFor(200);
+    Seen.AnyRun = true;
+    Seen.AtTenth = [] { PostMessageA(FrameWindow, WM_COMMAND, MENU_ABOUT, 0); };
+    auto about = [](HWND d) {
+        char text[64] = "";
+        GetWindowTextA(d, text, sizeof text);
+        return std::string(text).rfind("About", 0) == 0;
+    };
+    ScriptDialogs({DialogStep("",
+                              [&](HWND d) {
+                                  highest = last();
+                                  endedWhileOpen = !IsProgressActive();
+                                  changesWhileOpen = ImageList[0]->ChangeCount;
+                                  PostMessageA(d, WM_COMMAND, IDOK, 0);
+                              },
+                              [&, about, waited = UpFor(20000)](HWND d) mutable {
+                                  if (!about(d)) return false;
+                                  if (atOpen < 0) atOpen = last();
+                                  return !IsProgressActive() || waited(d);
+                              })});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_EXECUTE, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
+        const DialogScriptState& st = DialogScript();
+        if (st.Next >= st.Steps.size() && !IsProgressActive()) break;
+        programrun::Pump();
+        Sleep(10);
+    }
+    RunFor(300);
+    ExpectScriptDone();
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the operation stood still behind the box from " << atOpen << "%";
+    EXPECT_TRUE(endedWhileOpen) << "the operation's end waited for the box";
+    EXPECT_GT(changesWhileOpen, 0) << "the operation's end waited for the box";
+    EXPECT_FALSE(IsProgressActive());
+    ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "a box left the frame disabled";
 }
 
 // The "Note !" dialogs of this thread other than the one given.

@@ -32,6 +32,7 @@ struct AnswerState {
     std::function<int(HWND)> Drive;
     // Acts at every tick while the item runs (the status bar's buttons during a run).
     std::function<void()> During;
+    std::set<HWND> Typed;                   // dialogs whose fields were given other values
 };
 
 inline AnswerState Answers;
@@ -265,6 +266,8 @@ inline void TypeOver(HWND dialog)
     // A dialog disabled under another's modal loop takes no typing from a user: changing its
     // fields then would land at a moment no user could choose (during the other's work).
     if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return;
+    // Once: a dialog typed into before its button was pressed is not typed into again.
+    if (!Answers.Typed.insert(dialog).second) return;
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
     int changed = 0, field = 0;
@@ -394,6 +397,7 @@ inline void ArmAnswers(int pass)
     Answers.Hung = 0;
     Answers.Drive = nullptr;
     Answers.During = nullptr;
+    Answers.Typed.clear();
     Answers.Baseline.clear();
     for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
     if (!Answers.Timer) Answers.Timer = SetTimer(nullptr, 0, 25, AnswerTick);
