@@ -640,22 +640,29 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
     EXPECT_EQ(ImageList[0]->ChangeCount, 1);
 }
 
-// Left in a layer's view, once, while the save writes.
+// Left and Home in a layer's view, once each, while the save writes.
 HWND LayerView;
 void CALLBACK TryLayerMove(HWND, UINT, UINT_PTR, DWORD)
 {
     if (Tried.Tried || !Saving()) return;
     Tried.Tried = true;
     SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
-    Door = "Left in the layer's view";
-    programrun::Key(LayerView, VK_LEFT, 0);
+    const struct {
+        const char* Name;
+        WPARAM Key;
+    } keys[] = {{"Left in the layer's view", VK_LEFT}, {"Home in the layer's view", VK_HOME}};
+    for (const auto& k : keys) {
+        Door = k.Name;
+        programrun::Key(LayerView, k.Key, 0);
+    }
     Door.clear();
     Tried.WhileSaving = Saving();
 }
 
-// A small picture made the one layer of a layered picture beside big.bmp. While big.bmp is
-// saved, Left in the layer's view (which moves a layer, so that the picture it makes changes)
-// says message 78 and leaves the layer where it was; once the save has ended, Left moves it.
+// A small picture made the one layer of a layered picture beside big.bmp, moved one step
+// right. While big.bmp is saved, Left and Home in the layer's view (each moves a layer, so
+// that the picture it makes changes) say message 78 and leave the layer where it was; once
+// the save has ended, Left moves it.
 TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
 {
     std::string small = Folder() + "\\small.png";
@@ -669,7 +676,10 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     ASSERT_NE(ConvertToLayered(layer), nullptr);
     RunFor(100);
     ASSERT_EQ(layer->IsLayer, 1);
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    programrun::Key(LayerView, VK_RIGHT, 0);
     const int32_t x0 = layer->OffsetX, y0 = layer->OffsetY;
+    ASSERT_NE(x0, 0) << "Right did not move the layer";
     const uint16_t changes = layer->ChangeCount;
 
     Tried = Doors{};
@@ -705,7 +715,8 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     ExpectScriptDone();
 
     EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "Left was not pressed while the save ran";
-    EXPECT_EQ(Tried.Said, std::vector<std::string>{"Left in the layer's view: Message 078"});
+    EXPECT_EQ(Tried.Said,
+              (std::vector<std::string>{"Left in the layer's view: Message 078", "Home in the layer's view: Message 078"}));
     EXPECT_EQ(layer->OffsetX, x0);
     EXPECT_EQ(layer->OffsetY, y0);
     EXPECT_EQ(layer->ChangeCount, changes);
