@@ -7,9 +7,10 @@
 // and message 114 says so, the unfinished file gone by then. What the save reads cannot be
 // changed while it writes: Change Image Information (its menu item and F4), Output Color
 // Reduction (its menu item, F5 and the buttons of its window, open from before) and the film
-// saves beside it are refused with message 78, and the picture is as saved. A save onto a full
-// disk names the file and the system's reason in message 26, in every writer, and leaves
-// nothing behind.
+// saves beside it are refused with message 78, and the picture is as saved; so are a layer's
+// moves and, during its own Save, the Layer Control's controls. A box opened meanwhile holds
+// neither a save nor an operation, nor the end of either. A save onto a full disk names the
+// file and the system's reason in message 26, in every writer, and leaves nothing behind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
