@@ -21,6 +21,7 @@
 #include "qv_res.h"
 #include "services/settings.h"
 #include "services/shellmsg.h"
+#include "services/shellstate.h"
 #include "services/win/appwin.h"
 #include "services/win/widenames.h"
 
@@ -225,8 +226,34 @@ static void DoneOrMode(HWND dialog)
         EndDialog(dialog, 1);
 }
 
+// Whether the control's message changes a layer or the master: everything but the list's
+// selection, Done and Cancel, and what a box or a field says before it is taken.
+static int ChangesLayers(HWND dialog, int id, int code)
+{
+    switch (id) {
+    case IDC_LAYER_LIST:
+    case IDCANCEL: return 0;
+    case IDOK: return GetFocus() == GetDlgItem(dialog, IDC_LAYER_MODE);
+    case IDC_LAYER_MODE: return code == CBN_SELCHANGE;
+    case IDC_LAYER_OPACITY:
+    case IDC_LAYER_FACTOR: return code == EN_KILLFOCUS;
+    }
+    return code == BN_CLICKED;
+}
+
+// The save under way (the dialog's own Save) reads the layers as it writes them: a change
+// now is refused, and the controls show again what the layers hold.
+static int HeldBySave(HWND dialog, int id, int code)
+{
+    if (!SaveUnderWay() || !ChangesLayers(dialog, id, code)) return 0;
+    Refill(dialog);
+    RefuseWhileSaving();
+    return 1;
+}
+
 static void LayerCommand(HWND dialog, int id, int code)
 {
+    if (HeldBySave(dialog, id, code)) return;
     for (const FlagBox& box : FlagBoxes)
         if (box.Control == id) {
             LayerDialogSetFlag(box.Flag, IsDlgButtonChecked(dialog, id) == BST_CHECKED);

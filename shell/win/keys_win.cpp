@@ -230,6 +230,8 @@ static int KeyHome(HWND, int32_t, int)
 {
     ImageRecord* image = ImageOfView(FocusedView());
     if (!image) return 0;
+    // A save under way reads the layers' places and the picture they make.
+    if (image->IsLayer && RefuseWhileSaving()) return 0;
     int moved = image->OffsetX || image->OffsetY;
     image->OffsetX = image->OffsetY = 0;
     if (!image->IsLayer) return 0;

@@ -105,6 +105,9 @@ intptr_t ShellOpenDocument(const char* target);
 // for it, shell/win/install_<table>.cpp.
 void ShellHostInstall(void);
 void HostInstall(void);                   // shell/win/install_host.cpp
+// 1 when a box that an ended run left open took the message (put back for its own loop,
+// which then has the thread until the box closes); 0 when the caller dispatches it.
+int GiveMessageToBoxLeftOpen(const MSG* msg);
 void FrameHooksInstall(void);             // shell/win/install_framehooks.cpp
 void DisplayWinHooksInstall(void);        // shell/win/install_displaywinhooks.cpp
 void OpsWinHooksInstall(void);            // shell/win/install_opswinhooks.cpp

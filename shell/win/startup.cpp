@@ -395,6 +395,7 @@ static void TakeBackLostKeyboard(MSG* msg)
 
 void DispatchLoopMessage(MSG* msg)
 {
+    if (GiveMessageToBoxLeftOpen(msg)) return;
     TakeBackLostKeyboard(msg);
     // The program's keys pressed in a control of the op panel are the panel's, with the value
     // typed into the box: F1 there would only ask the panel for help, which it does not answer,

@@ -7,9 +7,10 @@
 // and message 114 says so, the unfinished file gone by then. What the save reads cannot be
 // changed while it writes: Change Image Information (its menu item and F4), Output Color
 // Reduction (its menu item, F5 and the buttons of its window, open from before) and the film
-// saves beside it are refused with message 78, and the picture is as saved. A save onto a full
-// disk names the file and the system's reason in message 26, in every writer, and leaves
-// nothing behind.
+// saves beside it are refused with message 78, and the picture is as saved; so are a layer's
+// moves and, during its own Save, the Layer Control's controls. A box opened meanwhile holds
+// neither a save nor an operation, nor the end of either. A save onto a full disk names the
+// file and the system's reason in message 26, in every writer, and leaves nothing behind.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 
 #include "core/host.h"
 #include "core/image.h"
+#include "core/lists.h"
 #include "core/messages.h"
 #include "imagefiles/filesettings.h"
 #include "display/displaysettings.h"
@@ -31,6 +33,9 @@
 #include "imagefiles/loadimage.h"
 #include "imagefiles/readers.h"
 #include "layers/convert.h"
+#include "layers/layerdialog.h"
+#include "layers/layermodes.h"
+#include "services/settings.h"
 #include "opframework/softbuttons.h"
 #include "qv_res.h"
 #include "services/progress.h"
@@ -85,6 +90,8 @@ struct Watch {
     NoteSeen CloseNote;
     bool StopPressed = false;
     int32_t StopAt = -1;             // the save's percent at which Stop is clicked; -1 never
+    void (*AtTenth)(void) = nullptr; // what the user does once the save's bar shows 10%
+    bool AnyRun = false;             // ... or the bar of any run
 };
 Watch Seen;
 void (*KeptShow)(const char*, int, int);
@@ -113,6 +120,11 @@ void ShowAndRecord(const char* title, int percent, int field)
     if (field != 0 && percent >= 0 && ProgressState.LevelCount > 0) Seen.Percents.push_back(percent);
     KeptShow(title, percent, field);
     if (field != 0 && Seen.StopAt >= 0 && !Seen.StopPressed && Saving() && percent >= Seen.StopAt) ClickStop();
+    if (field != 0 && Seen.AtTenth && (Saving() || (Seen.AnyRun && IsProgressActive())) && percent >= 10) {
+        void (*act)(void) = Seen.AtTenth;
+        Seen.AtTenth = nullptr;
+        act();
+    }
 }
 
 void CALLBACK WatchTick(HWND, UINT, UINT_PTR, DWORD)
@@ -261,6 +273,93 @@ TEST_F(SaveProgressProgramTest, ALongPngSaveShowsItsProgressRepaintsAndAnswersEx
     ProgressQuiet = 0;
     EXPECT_TRUE(saved == Contents(quiet)) << saved.size() << " bytes saved";
     DeleteFileA(quiet.c_str());
+}
+
+// A box opened while a save runs does not hold it: with Exit's message 078 left open, the
+// save's bar goes on to its end beneath the box, and the save's own end does not wait for
+// it either: while the box still shows, the file is the whole picture and the picture is
+// marked saved.
+TEST_F(SaveProgressProgramTest, TheSaveGoesOnBeneathABoxOpenedMeanwhile)
+{
+    int32_t atOpen = -1, highest = -1;
+    std::string whileOpen;
+    int32_t changesWhileOpen = -1;
+    NoteSeen note;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    ImageList[0]->ChangeCount = 2;
+    SaveAsTyped(Target(), {DialogStep("Note !",
+                                      [&](HWND d) {
+                                          note.Title = DialogText(d, IDC_MSG_TITLE);
+                                          highest = last();
+                                          whileOpen = UnixOutput(std::string(programrun::SettingsFolder()) + "\\",
+                                                                 "identify -format '%m %w %h' pics/big.png");
+                                          changesWhileOpen = ImageList[0]->ChangeCount;
+                                          PressKey(VK_RETURN);
+                                      },
+                                      [&, waited = UpFor(15000)](HWND d) mutable {
+                                          if (atOpen < 0) atOpen = last();
+                                          return !Saving() || waited(d);
+                                      })});
+    ExpectScriptDone();
+    EXPECT_EQ(note.Title, "Message 078");
+    EXPECT_TRUE(Seen.ExitPressed);
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the save stood still behind the box from " << atOpen << "%";
+    EXPECT_EQ(whileOpen, "PNG 4000 3000") << "the save's end waited for the box";
+    EXPECT_EQ(changesWhileOpen, 0) << "the save's end waited for the box";
+    EXPECT_EQ(UnixOutput(std::string(programrun::SettingsFolder()) + "\\", "identify -format '%m %w %h' pics/big.png"),
+              "PNG 4000 3000");
+    EXPECT_EQ(ImageList[0]->ChangeCount, 0);
+}
+
+// Help > About chosen while Spiral Blur works the big picture: the operation's bar goes on to
+// its end beneath the box, and the operation's end does not wait for it: while the box still
+// shows, the picture is changed. The box is answered after.
+TEST_F(SaveProgressProgramTest, AnOperationGoesOnBeneathABoxOpenedMeanwhile)
+{
+    enum { OP_SPIRAL_BLUR_ID = 3122, MENU_EXECUTE = 124, MENU_ABOUT = 701 };
+    KillTimer(nullptr, Timer);   // the watch presses Exit during saves only, but keeps away
+    Timer = 0;
+    int32_t atOpen = -1, highest = -1, changesWhileOpen = -1;
+    bool endedWhileOpen = false;
+    auto last = [] { return Seen.Percents.empty() ? -1 : Seen.Percents.back(); };
+    SendMessageA(FrameWindow, WM_COMMAND, OP_SPIRAL_BLUR_ID, 0);
+    RunFor(200);
+    Seen.AnyRun = true;
+    Seen.AtTenth = [] { PostMessageA(FrameWindow, WM_COMMAND, MENU_ABOUT, 0); };
+    auto about = [](HWND d) {
+        char text[64] = "";
+        GetWindowTextA(d, text, sizeof text);
+        return std::string(text).rfind("About", 0) == 0;
+    };
+    ScriptDialogs({DialogStep("",
+                              [&](HWND d) {
+                                  highest = last();
+                                  endedWhileOpen = !IsProgressActive();
+                                  changesWhileOpen = ImageList[0]->ChangeCount;
+                                  PostMessageA(d, WM_COMMAND, IDOK, 0);
+                              },
+                              [&, about, waited = UpFor(20000)](HWND d) mutable {
+                                  if (!about(d)) return false;
+                                  if (atOpen < 0) atOpen = last();
+                                  return !IsProgressActive() || waited(d);
+                              })});
+    PostMessageA(FrameWindow, WM_COMMAND, MENU_EXECUTE, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
+        const DialogScriptState& st = DialogScript();
+        if (st.Next >= st.Steps.size() && !IsProgressActive()) break;
+        programrun::Pump();
+        Sleep(10);
+    }
+    RunFor(300);
+    ExpectScriptDone();
+    EXPECT_LT(atOpen, 60) << "the box came too late to show anything";
+    EXPECT_GE(highest, 90) << "the operation stood still behind the box from " << atOpen << "%";
+    EXPECT_TRUE(endedWhileOpen) << "the operation's end waited for the box";
+    EXPECT_GT(changesWhileOpen, 0) << "the operation's end waited for the box";
+    EXPECT_FALSE(IsProgressActive());
+    ASSERT_TRUE(FrameWindow && IsWindow(FrameWindow));
+    EXPECT_TRUE(IsWindowEnabled(FrameWindow)) << "a box left the frame disabled";
 }
 
 // The "Note !" dialogs of this thread other than the one given.
@@ -542,22 +641,29 @@ TEST_F(SaveProgressProgramTest, WhatTheSaveReadsIsNotChangedWhileItWrites)
     EXPECT_EQ(ImageList[0]->ChangeCount, 1);
 }
 
-// Left in a layer's view, once, while the save writes.
+// Left and Home in a layer's view, once each, while the save writes.
 HWND LayerView;
 void CALLBACK TryLayerMove(HWND, UINT, UINT_PTR, DWORD)
 {
     if (Tried.Tried || !Saving()) return;
     Tried.Tried = true;
     SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
-    Door = "Left in the layer's view";
-    programrun::Key(LayerView, VK_LEFT, 0);
+    const struct {
+        const char* Name;
+        WPARAM Key;
+    } keys[] = {{"Left in the layer's view", VK_LEFT}, {"Home in the layer's view", VK_HOME}};
+    for (const auto& k : keys) {
+        Door = k.Name;
+        programrun::Key(LayerView, k.Key, 0);
+    }
     Door.clear();
     Tried.WhileSaving = Saving();
 }
 
-// A small picture made the one layer of a layered picture beside big.bmp. While big.bmp is
-// saved, Left in the layer's view (which moves a layer, so that the picture it makes changes)
-// says message 78 and leaves the layer where it was; once the save has ended, Left moves it.
+// A small picture made the one layer of a layered picture beside big.bmp, moved one step
+// right. While big.bmp is saved, Left and Home in the layer's view (each moves a layer, so
+// that the picture it makes changes) say message 78 and leave the layer where it was; once
+// the save has ended, Left moves it.
 TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
 {
     std::string small = Folder() + "\\small.png";
@@ -571,7 +677,10 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     ASSERT_NE(ConvertToLayered(layer), nullptr);
     RunFor(100);
     ASSERT_EQ(layer->IsLayer, 1);
+    SendMessageA(ViewClientWindow, WM_MDIACTIVATE, (WPARAM)LayerView, 0);
+    programrun::Key(LayerView, VK_RIGHT, 0);
     const int32_t x0 = layer->OffsetX, y0 = layer->OffsetY;
+    ASSERT_NE(x0, 0) << "Right did not move the layer";
     const uint16_t changes = layer->ChangeCount;
 
     Tried = Doors{};
@@ -607,7 +716,8 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     ExpectScriptDone();
 
     EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "Left was not pressed while the save ran";
-    EXPECT_EQ(Tried.Said, std::vector<std::string>{"Left in the layer's view: Message 078"});
+    EXPECT_EQ(Tried.Said,
+              (std::vector<std::string>{"Left in the layer's view: Message 078", "Home in the layer's view: Message 078"}));
     EXPECT_EQ(layer->OffsetX, x0);
     EXPECT_EQ(layer->OffsetY, y0);
     EXPECT_EQ(layer->ChangeCount, changes);
@@ -618,6 +728,150 @@ TEST_F(SaveProgressProgramTest, ALayerIsNotMovedWhileASaveWrites)
     programrun::Key(LayerView, VK_LEFT, 0);
     EXPECT_LT(layer->OffsetX, x0) << "Left did not move the layer after the save";
     DeleteFileA(small.c_str());
+}
+
+// The first layer header of a layered file, as its layout is drawn: the file header is 1316
+// bytes, and in the layer header that follows TransferMode is at +288, Flags at +292, the
+// opacity in the low half of +296 and MoreLayers at +284, each big-endian.
+struct ElfFirstLayer {
+    bool Read = false;
+    uint32_t Mode = 0, Flags = 0, Opacity = 0, More = 0;
+};
+ElfFirstLayer ReadFirstLayer(const std::string& path)
+{
+    std::string bytes = Contents(path);
+    ElfFirstLayer out;
+    if (bytes.size() < 1316 + 308) return out;
+    auto word = [&](size_t at) {
+        const uint8_t* b = (const uint8_t*)bytes.data() + at;
+        return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+    };
+    if (word(0) != 0x1BAB00FE || word(1316) != 0x62951413) return out;
+    out.Read = true;
+    out.Mode = word(1316 + 288);
+    out.Flags = word(1316 + 292);
+    out.Opacity = word(1316 + 296) & 0xFFFF;
+    out.More = word(1316 + 284);
+    return out;
+}
+
+// The Layer Control's controls tried once while its own Save writes.
+HWND LayerControl;
+void TryLayerControl(void)
+{
+    if (Tried.Tried || !Saving() || !LayerControl) return;
+    Tried.Tried = true;
+    Door = "Visible";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_VISIBLE, BM_CLICK, 0, 0);
+    Door = "Mode";
+    HWND modes = GetDlgItem(LayerControl, IDC_LAYER_MODE);
+    int row = (int)SendMessageA(modes, CB_GETCURSEL, 0, 0);
+    SendMessageA(modes, CB_SETCURSEL, row + 1, 0);
+    SendMessageA(LayerControl, WM_COMMAND, MAKEWPARAM(IDC_LAYER_MODE, CBN_SELCHANGE), (LPARAM)modes);
+    Door = "Opacity";
+    HWND opacity = GetDlgItem(LayerControl, IDC_LAYER_OPACITY);
+    SetWindowTextA(opacity, "40");
+    SendMessageA(LayerControl, WM_COMMAND, MAKEWPARAM(IDC_LAYER_OPACITY, EN_KILLFOCUS), (LPARAM)opacity);
+    Door = "Right";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_RIGHT, BM_CLICK, 0, 0);
+    Door = "Create";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_CREATE, BM_CLICK, 0, 0);
+    Door = "Save";
+    SendDlgItemMessageA(LayerControl, IDC_LAYER_SAVE, BM_CLICK, 0, 0);
+    Door.clear();
+    Tried.WhileSaving = Saving();
+}
+
+// big.bmp made layered by L in its view, then the Layer Control's Save. While its save
+// writes, the Visible box, the next mode, an opacity typed, the Right arrow, Create and Save
+// again are each refused with message 78, the layer is as it was and the dialog shows it so;
+// the file holds what the picture shows and the picture is as saved. Once the save has
+// ended, Visible changes the layer and the picture counts as changed.
+TEST_F(SaveProgressProgramTest, TheLayerControlChangesNothingWhileItsSaveWrites)
+{
+    const std::string target = Folder() + "\\big.elf";
+    DeleteFileA(target.c_str());
+    PreferenceTable[PREF_CONVERT_TO_LAYER].Value = 0;
+    Tried = Doors{};
+    Numbered.clear();
+    LayerControl = nullptr;
+    HostCallbacks kept = Host;
+    Host.RunMessageDialog = RecordNumbered;
+    Host.KeyDown = programrun::FakeKeyDown;
+    struct Shown {
+        bool Visible = false;
+        int32_t Mode = -1;
+        std::string Opacity;
+        int32_t Rows = 0;
+    } shown;
+    ImageRecord* layer = nullptr;
+    uint32_t flags = 0;
+    int32_t mode = 0, opacity = 0, offsetX = 0;
+    bool after = false;
+    Seen.AtTenth = TryLayerControl;
+    ScriptDialogs({DialogStep("",
+                              [&](HWND d) {
+                                  LayerControl = d;
+                                  layer = LayerAtIndex(LayerDialogMaster, 0);
+                                  if (layer) flags = layer->Flags, mode = layer->TransferMode,
+                                             opacity = layer->Opacity, offsetX = layer->OffsetX;
+                                  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_LAYER_SAVE, BN_CLICKED),
+                                               (LPARAM)GetDlgItem(d, IDC_LAYER_SAVE));
+                              },
+                              [](HWND d) { return GetDlgItem(d, IDC_LAYER_LIST) != nullptr; }),
+                   DialogStep("Save Extended Layer Files",
+                              [&](HWND) {
+                                  TypeText(target.c_str());
+                                  PressKey(VK_RETURN);
+                              },
+                              UpFor(300)),
+                   DialogStep("",
+                              [&](HWND d) {
+                                  shown.Visible = IsDlgButtonChecked(d, IDC_LAYER_VISIBLE) == BST_CHECKED;
+                                  int row = (int)SendDlgItemMessageA(d, IDC_LAYER_MODE, CB_GETCURSEL, 0, 0);
+                                  shown.Mode = row >= 0 ? LayerModeTable[row].Mode : -1;
+                                  char text[40] = "";
+                                  GetDlgItemTextA(d, IDC_LAYER_OPACITY, text, sizeof text);
+                                  shown.Opacity = text;
+                                  shown.Rows = (int32_t)SendDlgItemMessageA(d, IDC_LAYER_LIST, LB_GETCOUNT, 0, 0);
+                                  after = true;
+                                  SendDlgItemMessageA(d, IDC_LAYER_VISIBLE, BM_CLICK, 0, 0);
+                                  PostMessageA(d, WM_COMMAND, IDOK, 0);
+                              },
+                              [&](HWND d) { return d == LayerControl && Tried.Tried && !IsProgressActive(); })});
+    SetForegroundWindow(FrameWindow);
+    programrun::Key((HWND)ViewTable[0].Window, 'L', 0);
+    RunFor(300);
+    Host = kept;
+    Host.ProgressShow = ShowAndRecord;   // the teardown puts the program's own back
+    ExpectScriptDone();
+
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(Tried.Tried && Tried.WhileSaving) << "the controls were not tried while the save ran";
+    EXPECT_EQ(Tried.Said, (std::vector<std::string>{"Visible: Message 078", "Mode: Message 078", "Opacity: Message 078",
+                                                    "Right: Message 078", "Create: Message 078", "Save: Message 078"}));
+    // What the dialog showed once the save had ended: the layer as it was.
+    EXPECT_EQ(shown.Visible, (flags & LayerVisible) != 0);
+    EXPECT_EQ(shown.Mode, mode);
+    EXPECT_EQ(shown.Opacity, std::to_string(opacity));
+    EXPECT_EQ(shown.Rows, 1);
+    EXPECT_EQ(layer->TransferMode, mode);
+    EXPECT_EQ(layer->Opacity, opacity);
+    EXPECT_EQ(layer->OffsetX, offsetX);
+    ASSERT_NE(layer->Master, nullptr);
+    EXPECT_EQ(ListCount(layer->Master->Layers), 1);
+    // The file holds the layer the picture shows.
+    ElfFirstLayer file = ReadFirstLayer(target);
+    ASSERT_TRUE(file.Read) << "no layered file at " << target;
+    EXPECT_EQ(file.Mode, (uint32_t)mode);
+    EXPECT_EQ(file.Flags, flags);
+    EXPECT_EQ(file.Opacity, (uint32_t)opacity);
+    EXPECT_EQ(file.More, 0u);
+    // Visible, clicked once the save had ended, is a change.
+    EXPECT_TRUE(after);
+    EXPECT_EQ(layer->Flags, flags ^ LayerVisible);
+    EXPECT_GT(layer->ChangeCount, 0);
+    DeleteFileA(target.c_str());
 }
 
 // A small file system mounted in the pictures' folder and filled up: each writer's save there

@@ -371,6 +371,13 @@ TEST_F(FrameTest, ExitWaitsForWorkUnderAProgressButNotForAReportLeftOpen)
     PostMessageA(FrameWindow, WM_COMMAND, 613, 0);  // Sequence controls: message 86
     StepProgress(1);
     EndProgress();
+    // The work's end does not wait for the boxes its step opened: they are answered once the
+    // program's loop takes messages again.
+    for (DWORD start = GetTickCount(); ClosedTexts.size() < 3 && GetTickCount() - start < 3000;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) DispatchLoopMessage(&msg);
+        Sleep(5);
+    }
     const std::string busy = "This operation cannot be done while Q/v is Running or Paused.";
     EXPECT_EQ(std::count(ClosedTexts.begin(), ClosedTexts.end(), busy), 2);
     EXPECT_EQ(std::count(ClosedTexts.begin(), ClosedTexts.end(), "This cannot be done while an operation is in progress."), 1);

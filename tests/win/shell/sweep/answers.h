@@ -32,6 +32,7 @@ struct AnswerState {
     std::function<int(HWND)> Drive;
     // Acts at every tick while the item runs (the status bar's buttons during a run).
     std::function<void()> During;
+    std::set<HWND> Typed;                   // dialogs whose fields were given other values
 };
 
 inline AnswerState Answers;
@@ -425,6 +426,8 @@ inline int TypeOver(HWND dialog)
     // A dialog disabled under another's modal loop takes no typing from a user: changing its
     // fields then would land at a moment no user could choose (during the other's work).
     if (!OwnDialog(dialog) || !IsWindowEnabled(dialog)) return 0;
+    // Once: a dialog typed into before its button was pressed is not typed into again.
+    if (!Answers.Typed.insert(dialog).second) return 0;
     if (TypeOnly < 0) NotPresets.insert(FoundNoPreset.begin(), FoundNoPreset.end());
     ControlList controls;
     EnumChildWindows(dialog, TakeControl, (LPARAM)&controls);
@@ -566,6 +569,7 @@ inline void ArmAnswers(int pass)
     Answers.Hung = 0;
     Answers.Drive = nullptr;
     Answers.During = nullptr;
+    Answers.Typed.clear();
     Answers.Baseline.clear();
     for (HWND d : ThreadDialogs()) Answers.Baseline.insert(d);
     Preset = {};

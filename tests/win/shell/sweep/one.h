@@ -34,13 +34,15 @@ inline bool SweepProgramTest::Run(const SweepItem& item, int pass)
         }
     } else if (item.Kind == LAYER_BUTTON) {
         // The Layer Control opened by L on the layered view, its deepest row selected (the
-        // top one for Deeper, which can go deeper) and the button pressed; then the dialog is
-        // answered as any other.
+        // top one for Deeper, which can go deeper), in the default pass its fields given
+        // other values as a user types them first, and the button pressed; then the dialog
+        // is answered as any other.
         int pressed = 0;
         int32_t button = item.Id;
-        Answers.Drive = [&pressed, button](HWND dialog) {
+        Answers.Drive = [&pressed, button, pass](HWND dialog) {
             if (pressed || !GetDlgItem(dialog, IDC_LAYER_LIST)) return 0;
             SelectLayerRow(dialog, button == IDC_LAYER_DEEPER ? 0 : -1);
+            if (pass == PASS_DEFAULT) TypeOver(dialog);
             HWND b = GetDlgItem(dialog, button);
             if ((GetWindowLongA(b, GWL_STYLE) & 0x0F) == BS_AUTOCHECKBOX)
                 SendMessageA(b, BM_SETCHECK, !SendMessageA(b, BM_GETCHECK, 0, 0), 0);

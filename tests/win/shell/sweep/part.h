@@ -59,13 +59,8 @@ inline void SweepProgramTest::Sweep(const std::function<std::vector<SweepItem>()
             int now = SweepOne(items[i], pass);
             if (pass == PASS_CANCEL) did[i] = now;
             // A dialog whose OK changed a picture's record: once more per field, each alone;
-            // every other dialog, once more per preset. Not the Layer Control's Save: its flag
-            // box, typed alone, lands before or after the save's write from run to run (the
-            // dialog's fields are typed while its own button's save runs), so the file holds the
-            // flag one time in five; left open until the order of the typing and the press is
-            // the user's.
-            bool ownSave = items[i].Name == "Layer Control > Save";
-            bool everyField = (now & RECORDED) && !ownSave;
+            // every other dialog, once more per preset.
+            bool everyField = (now & RECORDED) != 0;
             std::set<int> presets = PresetFields;
             for (int fields = std::min(TypedFields, 24), k = 0; pass == PASS_DEFAULT && k < fields; k++) {
                 if (!everyField && !presets.count(k)) continue;
