@@ -164,6 +164,7 @@ inline void SweepProgramTest::DrawArea()
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
     // Drawn from nothing each time, so that no area left behind combines with it.
+    BoxesClosed closed;
     SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     Feathering = 60;
     AreaToolMode = WorkMethod ? AREA_ELLIPSE : AREA_RECT;
