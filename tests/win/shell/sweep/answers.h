@@ -582,6 +582,23 @@ inline void DisarmAnswers()
     Answers.Armed = 0;
 }
 
+// While a check runs a command of its own outside an item, a box it shows is closed as Cancel
+// closes it, and what the item's boxes left for the checks after it is kept.
+struct BoxesClosed {
+    AnswerState Kept = Answers;
+    BoxesClosed()
+    {
+        if (!Kept.Armed) ArmAnswers(PASS_CANCEL);
+    }
+    ~BoxesClosed()
+    {
+        if (Kept.Armed) return;
+        auto timer = Answers.Timer;
+        Answers = Kept;
+        Answers.Timer = timer;
+    }
+};
+
 // What a click of the status bar during a run did: how many clicks, when the first came, and
 // whether the run was held when Pause had been down a while.
 struct StatusRunState {

@@ -237,6 +237,9 @@ inline std::string SweepProgramTest::NegativeMarks(HWND window, bool rebuilt)
     std::string was = programrun::Pixels(image);
     ImageRecord* newest = UndoStack ? UndoStack[0] : nullptr;
     // Built again first, as the op bar's operation builds the area under Draw First.
+    // A box the run shows (an area that leaves nothing to change, say) is closed, so that the
+    // marks tell it.
+    BoxesClosed closed;
     if (rebuilt) RebuildAreaSelection((HostWindow)window, view);
     RunNegative(window, view, 1);
     if (ImageListIndexOf(image) < 0) return "";

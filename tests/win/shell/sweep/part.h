@@ -156,9 +156,10 @@ inline void SweepProgramTest::CheckMemory()
                   << (bound >> 20) << " MB allowed); most over" << names;
 }
 
-// A feathered area drawn on the active view as a user drags it (a rectangle under Immediate
-// Painting, an ellipse from its centre under Draw First); what the drag itself painted is
-// put back.
+// A feathered area drawn on the active view as a user drags it (rectangles under Immediate
+// Painting, ellipses from their centre under Draw First): a second shape over part of an
+// earlier one, which stays behind as the mask a combine mode pressed afterwards would take
+// in. What the drags themselves painted is put back.
 inline void SweepProgramTest::DrawArea()
 {
     HWND view = (HWND)ActiveViewWindow;
@@ -168,15 +169,21 @@ inline void SweepProgramTest::DrawArea()
     auto counts = Counts(image);
     std::string was = programrun::Pixels(image);
     // Drawn from nothing each time, so that no area left behind combines with it.
+    BoxesClosed closed;
     SendMessageA(FrameWindow, WM_COMMAND, 609, 0);
     Feathering = 60;
     AreaToolMode = WorkMethod ? AREA_ELLIPSE : AREA_RECT;
-    int32_t x0 = WorkMethod ? 36 : 12, y0 = WorkMethod ? 27 : 10, x1 = WorkMethod ? 52 : 44, y1 = WorkMethod ? 40 : 36;
-    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
-    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
-    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
-    SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
-    RunFor(20);
+    static const int32_t Shapes[2][2][4] = {{{12, 10, 44, 36}, {28, 22, 58, 44}},    // rectangles: corner to corner
+                                            {{36, 27, 52, 40}, {50, 36, 64, 48}}};   // ellipses: centre to edge
+    for (const auto& shape : Shapes[WorkMethod ? 1 : 0]) {
+        int32_t x0 = shape[0], y0 = shape[1], x1 = shape[2], y1 = shape[3];
+        SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+        SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+        RunFor(20);
+        if (ImageListIndexOf(image) < 0) return;
+    }
     if (ImageListIndexOf(image) < 0) return;
     SetBytes(image, was);
     PutCounts(counts);
