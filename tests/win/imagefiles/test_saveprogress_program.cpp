@@ -337,6 +337,7 @@ TEST_F(SaveProgressProgramTest, AnOperationGoesOnBeneathABoxOpenedMeanwhile)
                                   highest = last();
                                   endedWhileOpen = !IsProgressActive();
                                   changesWhileOpen = ImageList[0]->ChangeCount;
+                                  ShotOfScreen("operation-beneath-about");
                                   PostMessageA(d, WM_COMMAND, IDOK, 0);
                               },
                               [&, about, waited = UpFor(20000)](HWND d) mutable {
