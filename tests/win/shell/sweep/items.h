@@ -299,11 +299,19 @@ const DeclaredRow Declared[] = {
     {"Time Line > button 6408",              "time line: record|time line: changed"},
     {"Time Line > Generate *",               "picture *: undo levels|view of *|operation *: settings"},
     {"Time Line > Setup *",                  "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
-    {"Trend > *",                            "time line: *|operation *: settings"},
-    {"Exposure Sheet > *",                   "exposure sheet: *|time line: frames"},
-    {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
-    {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
-    {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
+    // A trend window's buttons and its Off change the trend it shows, which the time line's
+    // record and its operation's settings hold: the fixture's trend is of the time line's
+    // Negative. No trend button changes the frames or another operation's trends.
+    {"Trend > *",                            "time line: record|operation 3115: settings"},
+    // The sheet's buttons work on its cells (Cut, Paste, Clear and Import change them, a change
+    // to save; Save and Export mark it saved); Load and Merge replace or add a saved sheet,
+    // whose frame count and trends come with it; Frames is the sequence controls.
+    {"Exposure Sheet > *",                   "exposure sheet: record|exposure sheet: changed"},
+    {"Exposure Sheet > Load *",              "exposure sheet: *|time line: frames|operation *: settings"},
+    {"Exposure Sheet > Merge *",             "exposure sheet: *|time line: frames|operation *: settings"},
+    {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|area: *"},
+    {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|area: *"},
+    {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|area: *"},
     {"Status Bar > * during TimeLine > Generate", "picture *: undo levels|view of *|time line: changed"},
     // T shows the time line as the menu does; Delete and Ctrl+D take the entry at the cursor or
     // the level's track away, a change to save.
@@ -322,8 +330,8 @@ const DeclaredRow Declared[] = {
     {"key * (KeyTransparency)",              "area tools: *"},
     {"key * (KeyCreateBrush)",               "operation: brush"},
     {"Area > *",                             "area tools: *"},
-    {"Op Caddy > *",                         "{active}: undo levels|operation *: settings"},
-    {"Exposure Sheet > Frames *",            "time line: frames|time line: record|operation *: settings"},
+    {"Op Caddy > *",                         "{active}: undo levels"},
+    {"Exposure Sheet > Frames *",            "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"View menu > Maximize",                 "window mainClass: caption"},
     // The tool windows' own doors: each shows or closes its window.
     {"Area > Show Area Toolbox",             "window areaClass: *"},
