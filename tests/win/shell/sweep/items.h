@@ -278,7 +278,7 @@ struct DeclaredRow {
 // clang-format off
 const DeclaredRow Declared[] = {
     // item                                  entries
-    {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of *"},
+    {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of {active}"},
     // The TimeLine menu adds no level, cell or trend to a time line in use. The sequence
     // controls change its frame count and range (its record holds a row of cells per frame),
     // which the exposure sheet and the trends (kept in the operations' settings) follow; the
@@ -318,10 +318,12 @@ const DeclaredRow Declared[] = {
     {"key * (KeyTimeLineOpen)",              "time line: record"},
     {"key * (KeyTimeLineRemove)",            "time line: record|time line: changed"},
     {"key * (KeyClearLevelTrack)",           "time line: record|time line: changed"},
-    {"key * (KeyFunctionScript)",            "{active}: undo levels|operation *: settings|area: *"},
+    // A script's operation keywords leave their values as the operation's settings: the
+    // fixture's scripts run Brightness and Negative.
+    {"key * (KeyFunctionScript)",            "{active}: undo levels|area: *|operation 3182: settings|operation 3115: settings"},
     {"key * (KeyExecute)",                   "{active}: undo levels|area: *"},
     {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
-    {"Operations > *",                       "area: *|view of *|operation: *"},
+    {"Operations > *",                       "area: *|view of {active}|operation: *"},
     {"key * (KeyZoom*Tool)",                 "mouse: captured by"},
     {"key * (KeyZoomIn*)",                   "view of {active}"},
     {"key * (KeyZoomOut)",                   "view of {active}"},
@@ -358,8 +360,8 @@ const DeclaredRow Declared[] = {
     {"File > Close Project",                 "picture *|view of *|view: active*|area: picture|operation: source|operation: brush"},
     {"File > Save Project As*",              "picture *: ChangeCount|picture *: undo levels"},
     {"Op Bar > button 9722 *",               "mouse: captured by"},
-    {"View menu*",                           "view of *|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
-    {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},
+    {"View menu*",                           "view of {active}|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
+    {"Layer Control > *",                    "{active}: *|view of {active}|view: active|operation: source|operation: brush|area: *"},
     {"Layer Control > Attach",               "picture *"},
     {"Image Manager > *",                    "window tv_class*: caption"},
     {"Plug-Ins > Test Shift",                "operation 3731: settings"},
