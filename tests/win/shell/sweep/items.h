@@ -289,7 +289,7 @@ const DeclaredRow Declared[] = {
     {"TimeLine > Generate",                  "picture *: undo levels|view of *"},
     {"TimeLine > Sequence controls*",        "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"key * (KeySequenceControls)",          "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
-    {"key 0x0D (KeyEnter)",                  "time line: *|operation *: settings"},
+    {"key 0x0D (KeyEnter)",                  "time line: record|time line: changed|operation 3115: settings"},
     // The time line's bottom bar: Load replaces the time line (its question's Yes saves it
     // first), Erase empties it, which counts as a change to save; Save marks it saved; Generate
     // works on the pictures with the settings its cells hold; Sizing sets the size of the cells,
