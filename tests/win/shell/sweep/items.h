@@ -278,7 +278,7 @@ struct DeclaredRow {
 // clang-format off
 const DeclaredRow Declared[] = {
     // item                                  entries
-    {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of *"},
+    {"Display > *",                          "setting LumQv/DisplayMode|setting LumQv/GridDisplayMode|view of {active}"},
     // The TimeLine menu adds no level, cell or trend to a time line in use. The sequence
     // controls change its frame count and range (its record holds a row of cells per frame),
     // which the exposure sheet and the trends (kept in the operations' settings) follow; the
@@ -289,7 +289,7 @@ const DeclaredRow Declared[] = {
     {"TimeLine > Generate",                  "picture *: undo levels|view of *"},
     {"TimeLine > Sequence controls*",        "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"key * (KeySequenceControls)",          "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
-    {"key 0x0D (KeyEnter)",                  "time line: *|operation *: settings"},
+    {"key 0x0D (KeyEnter)",                  "time line: record|time line: changed|operation 3115: settings"},
     // The time line's bottom bar: Load replaces the time line (its question's Yes saves it
     // first), Erase empties it, which counts as a change to save; Save marks it saved; Generate
     // works on the pictures with the settings its cells hold; Sizing sets the size of the cells,
@@ -299,21 +299,31 @@ const DeclaredRow Declared[] = {
     {"Time Line > button 6408",              "time line: record|time line: changed"},
     {"Time Line > Generate *",               "picture *: undo levels|view of *|operation *: settings"},
     {"Time Line > Setup *",                  "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
-    {"Trend > *",                            "time line: *|operation *: settings"},
-    {"Exposure Sheet > *",                   "exposure sheet: *|time line: frames"},
-    {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
-    {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
-    {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|operation *: settings|area: *"},
+    // A trend window's buttons and its Off change the trend it shows, which the time line's
+    // record and its operation's settings hold: the fixture's trend is of the time line's
+    // Negative. No trend button changes the frames or another operation's trends.
+    {"Trend > *",                            "time line: record|operation 3115: settings"},
+    // The sheet's buttons work on its cells (Cut, Paste, Clear and Import change them, a change
+    // to save; Save and Export mark it saved); Load and Merge replace or add a saved sheet,
+    // whose frame count and trends come with it; Frames is the sequence controls.
+    {"Exposure Sheet > *",                   "exposure sheet: record|exposure sheet: changed"},
+    {"Exposure Sheet > Load *",              "exposure sheet: *|time line: frames|operation *: settings"},
+    {"Exposure Sheet > Merge *",             "exposure sheet: *|time line: frames|operation *: settings"},
+    {"Exposure Sheet > Perform *",           "picture *: undo levels|view of *|view: active|operation: *|area: *"},
+    {"Exposure Sheet > Preview *",           "picture *: undo levels|view of *|view: active|operation: *|area: *"},
+    {"Exposure Sheet > Run *",               "{active}: undo levels|view of *|view: active|operation: *|area: *"},
     {"Status Bar > * during TimeLine > Generate", "picture *: undo levels|view of *|time line: changed"},
     // T shows the time line as the menu does; Delete and Ctrl+D take the entry at the cursor or
     // the level's track away, a change to save.
     {"key * (KeyTimeLineOpen)",              "time line: record"},
     {"key * (KeyTimeLineRemove)",            "time line: record|time line: changed"},
     {"key * (KeyClearLevelTrack)",           "time line: record|time line: changed"},
-    {"key * (KeyFunctionScript)",            "{active}: undo levels|operation *: settings|area: *"},
+    // A script's operation keywords leave their values as the operation's settings: the
+    // fixture's scripts run Brightness and Negative.
+    {"key * (KeyFunctionScript)",            "{active}: undo levels|area: *|operation 3182: settings|operation 3115: settings"},
     {"key * (KeyExecute)",                   "{active}: undo levels|area: *"},
     {"Operations > Execute Operation*",      "{active}: undo levels|area: *"},
-    {"Operations > *",                       "area: *|view of *|operation: *"},
+    {"Operations > *",                       "area: *|view of {active}|operation: *"},
     {"key * (KeyZoom*Tool)",                 "mouse: captured by"},
     {"key * (KeyZoomIn*)",                   "view of {active}"},
     {"key * (KeyZoomOut)",                   "view of {active}"},
@@ -322,8 +332,8 @@ const DeclaredRow Declared[] = {
     {"key * (KeyTransparency)",              "area tools: *"},
     {"key * (KeyCreateBrush)",               "operation: brush"},
     {"Area > *",                             "area tools: *"},
-    {"Op Caddy > *",                         "{active}: undo levels|operation *: settings"},
-    {"Exposure Sheet > Frames *",            "time line: frames|time line: record|operation *: settings"},
+    {"Op Caddy > *",                         "{active}: undo levels"},
+    {"Exposure Sheet > Frames *",            "time line: frames|time line: record|exposure sheet: record|operation *: settings"},
     {"View menu > Maximize",                 "window mainClass: caption"},
     // The tool windows' own doors: each shows or closes its window.
     {"Area > Show Area Toolbox",             "window areaClass: *"},
@@ -350,8 +360,8 @@ const DeclaredRow Declared[] = {
     {"File > Close Project",                 "picture *|view of *|view: active*|area: picture|operation: source|operation: brush"},
     {"File > Save Project As*",              "picture *: ChangeCount|picture *: undo levels"},
     {"Op Bar > button 9722 *",               "mouse: captured by"},
-    {"View menu*",                           "view of *|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
-    {"Layer Control > *",                    "{active}: *|view of *|view: active|operation: source|operation: brush|area: *"},
+    {"View menu*",                           "view of {active}|view: active|operation: source|operation: brush|{active}: undo levels|area: *"},
+    {"Layer Control > *",                    "{active}: *|view of {active}|view: active|operation: source|operation: brush|area: *"},
     {"Layer Control > Attach",               "picture *"},
     {"Image Manager > *",                    "window tv_class*: caption"},
     {"Plug-Ins > Test Shift",                "operation 3731: settings"},
