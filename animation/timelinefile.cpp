@@ -65,8 +65,7 @@ int TmlFinish(SafeFile* out, int rc, const char* path)
 {
     if (rc == 0 && SafeFileCommit(out) == 0) return 0;
     SafeFileAbort(out);
-    char detail[SAFEFILE_PATH_SIZE + 100];
-    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(out)));
+    ShowWriteFailed(path, out);
     return 1;
 }
 

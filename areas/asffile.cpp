@@ -449,8 +449,7 @@ int WriteAreaSelectionFile(void)
     size_t length = FormatAreaSelection(text, need);
     SafeFileWrite(&file, text, (uint32_t)length);
     if (SafeFileCommit(&file) != 0) {
-        char detail[SAFEFILE_PATH_SIZE + 100];
-        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, AreaPath, SafeFileCause(&file)));
+        ShowWriteFailed(AreaPath, &file);
     }
     free(text);
     return 0;

@@ -83,8 +83,7 @@ int WriteIShapeFile(const char* path, const char* name)
     if (!ok) SafeFileWriteFailed(&file);
     EndProgress();
     if (SafeFileCommit(&file) != 0) {
-        char detail[SAFEFILE_PATH_SIZE + 100];
-        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        ShowWriteFailed(path, &file);
         return 1;
     }
     return 0;

@@ -285,8 +285,7 @@ int WriteKeySpaceFile(const char* path)
     }
     if (!ok) SafeFileWriteFailed(&file);
     if (SafeFileCommit(&file) != 0) {
-        char detail[SAFEFILE_PATH_SIZE + 100];
-        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+        ShowWriteFailed(path, &file);
         return 3;
     }
     return 0;

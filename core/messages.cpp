@@ -7,6 +7,7 @@
 
 #include "core/hooks.h"
 #include "core/host.h"
+#include "core/safefile.h"
 #include "core/text.h"
 
 MessageBuffers MsgBuf;
@@ -88,6 +89,12 @@ int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail)
     CopyBounded(MsgBuf.Detail, sizeof MsgBuf.Detail, detail);
     TakeSecondLine(MsgBuf.SecondLine, MsgBuf.Text);
     return Host.RunMessageDialog(MSGDLG_NOTE2);
+}
+
+void ShowWriteFailed(const char* path, const SafeFile* file)
+{
+    char detail[SAFEFILE_PATH_SIZE + 100];
+    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(file)));
 }
 
 int QVAPI MessageCallback(int32_t n, int32_t unused, const char* detail)

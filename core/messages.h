@@ -20,6 +20,9 @@ extern MessageBuffers MsgBuf;
 
 int ShowNumberedMessage(int32_t n, int32_t unused);
 int ShowNumberedMessage2(int32_t n, int32_t unused, const char* detail);
+// Numbered message 26 naming path and, when known, why the file's write failed.
+struct SafeFile;
+void ShowWriteFailed(const char* path, const SafeFile* file);
 int AskNumberedProceed(int32_t n, int32_t unused);                    // 1 Proceed, 0 Cancel
 int AskNumberedReplace(int32_t n, int32_t unused, const char* name);  // 1 Replace, 0 Cancel
 int AskNumberedSave(int32_t n, int32_t unused);                       // 1 Yes, 2 No, 0 Cancel

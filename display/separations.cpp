@@ -104,8 +104,7 @@ int WriteSeparationFile(const char* path)
     }
     if (SafeFileWrite(&out, data, sizeof data) == 0 && SafeFileCommit(&out) == 0) return 0;
     SafeFileAbort(&out);
-    char detail[SAFEFILE_PATH_SIZE + 100];
-    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&out)));
+    ShowWriteFailed(path, &out);
     return 1;
 }
 

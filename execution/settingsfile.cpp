@@ -215,8 +215,7 @@ static int Finish(SafeFile* file, int rc, const char* path)
 {
     if (rc == 0 && SafeFileCommit(file) == 0) return 0;
     SafeFileAbort(file);
-    char detail[SAFEFILE_PATH_SIZE + 100];
-    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(file)));
+    ShowWriteFailed(path, file);
     return 1;
 }
 

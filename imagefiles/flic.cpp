@@ -1239,8 +1239,7 @@ static int FlicFinish(FlicWriteJob* job, int32_t frames)
 {
     if (!FlicPatchHeader(job->File.Stream, frames) || SafeFileCommit(&job->File)) {
         SafeFileAbort(&job->File);
-        char detail[SAFEFILE_PATH_SIZE + 100];
-        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, job->File.Target, SafeFileCause(&job->File)));
+        ShowWriteFailed(job->File.Target, &job->File);
         return 1;
     }
     return 0;

@@ -347,8 +347,7 @@ int WriteToasterFramestore(ImageRecord* image, const char* path, int32_t compres
         FreeFramestoreBuffers();
         if (rc) {
             SafeFileAbort(&file);
-            char detail[SAFEFILE_PATH_SIZE + 100];
-            ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+            ShowWriteFailed(path, &file);
         }
     }
     ImageUnlock(image);

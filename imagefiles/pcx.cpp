@@ -420,8 +420,7 @@ static int PcxWriteFile(PcxWriteJob* job, const char* path)
     if (rc == 0 && SafeFileCommit(&file) == 0) return 0;
     // Said once the unfinished file is gone, with the name and why: -1, already reported.
     SafeFileAbort(&file);
-    char detail[SAFEFILE_PATH_SIZE + 100];
-    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+    ShowWriteFailed(path, &file);
     return -1;
 }
 

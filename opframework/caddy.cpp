@@ -146,8 +146,7 @@ int SaveCaddy(const char* path, int32_t columns, int32_t rows)
     rc |= SafeFileWrite(&file, "0 0 0\n", 6);
     if (rc == 0 && SafeFileCommit(&file) == 0) return 0;
     SafeFileAbort(&file);
-    char detail[SAFEFILE_PATH_SIZE + 100];
-    ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, path, SafeFileCause(&file)));
+    ShowWriteFailed(path, &file);
     return 1;
 }
 

@@ -345,8 +345,7 @@ int WriteParticleSystem(const char* fileName, const ParticleSystemRecord* s)
     }
     if (rc || SafeFileCommit(&out)) {
         SafeFileAbort(&out);
-        char detail[SAFEFILE_PATH_SIZE + 100];
-        ShowNumberedMessage2(26, 0, WriteFailureDetail(detail, sizeof detail, fileName, SafeFileCause(&out)));
+        ShowWriteFailed(fileName, &out);
         return 1;
     }
     return 0;

@@ -94,6 +94,14 @@ static void DispatchStepMessage(const MSG& msg)
     ToStepFiber(1);
 }
 
+// A box its run left open has the thread until it closes: before a box the work opens itself
+// (the two would share one loop, and the keys of the newer would be lost), and before any
+// other loop takes the thread's messages.
+static void AnswerBoxLeftOpen(void)
+{
+    while (StepBusy && StepFiberReady()) ToStepFiber(0);
+}
+
 // Whatever loop takes the thread's messages once a run has ended comes here soon: the box
 // left open on the step fiber has the thread until it closes and its dispatch returns.
 static void CALLBACK ResumeBox(HWND, UINT, UINT_PTR, DWORD)
@@ -101,7 +109,7 @@ static void CALLBACK ResumeBox(HWND, UINT, UINT_PTR, DWORD)
     if (OnStepFiber) return;   // its own loop has the thread already
     KillTimer(nullptr, ResumeTimer);
     ResumeTimer = 0;
-    while (StepBusy && StepFiberReady()) ToStepFiber(0);
+    AnswerBoxLeftOpen();
 }
 
 int GiveMessageToBoxLeftOpen(const MSG* msg)
@@ -110,15 +118,8 @@ int GiveMessageToBoxLeftOpen(const MSG* msg)
     // Paints and timer ticks come again by themselves; anything else is the box's to take.
     if (msg->message != WM_PAINT && msg->message != WM_TIMER)
         PostMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    while (StepBusy && StepFiberReady()) ToStepFiber(0);
+    AnswerBoxLeftOpen();
     return 1;
-}
-
-// A box the work opens itself comes after one its run left open: that one is answered first,
-// or the two would share one loop, and the keys of the newer would be lost.
-static void AnswerBoxLeftOpen(void)
-{
-    while (StepBusy && StepFiberReady()) ToStepFiber(0);
 }
 
 static int (*ShownMessageDialog)(int);
